@@ -1,0 +1,24 @@
+# The two commands of the README, and the steps they are made of.
+#   make run    build Pelmora and open it
+#   make test   build and run every test
+SHELL := /bin/bash
+PRESET ?= release
+BUILD := build/$(PRESET)
+
+.PHONY: run test bench bootstrap build
+
+bootstrap:
+	@scripts/bootstrap.sh
+
+build: bootstrap
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake --preset $(PRESET) >/dev/null
+	@cmake --build --preset $(PRESET)
+
+run: build
+	@scripts/run-pelmora.sh $(BUILD)
+
+test: bootstrap
+	@scripts/test-all.sh
+
+bench: build
+	@scripts/bench-all.sh $(BUILD)

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Runs Pelmora from a build folder. On a desktop it simply opens the window.
+# Without a display it runs Pelmora on a virtual X display, saves a
+# screenshot of the main window, prints its path and ends.
+#   scripts/run-pelmora.sh BUILD_DIR [PATH...]
+set -euo pipefail
+
+build=$(cd "$1" && pwd); shift
+app="$build/src/pelmora"
+
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec "$app" "$@"
+fi
+
+shots="$build/screenshots"
+mkdir -p "$shots"
+here=$(cd "$(dirname "$0")" && pwd)
+# xvfb-run picks a free display; the session script bounds every wait.
+exec timeout --kill-after=10 180 \
+  xvfb-run --auto-servernum --server-args="-screen 0 1280x800x24 -nolisten tcp" \
+  "$here/headless-session.sh" "$shots" "$app" "$@"

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds and runs every test. Called by `make test` (and so by CI).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+run_suite() {
+  local preset=$1
+  echo "== tests: $preset"
+  [ -f "build/$preset/CMakeCache.txt" ] || cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset"
+  ctest --preset "$preset"
+}
+
+run_suite release

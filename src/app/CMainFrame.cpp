@@ -1,0 +1,471 @@
+#include "app/CMainFrame.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QToolBar>
+
+#include "app/CViewerApp.h"
+#include "app/KeyboardLocks.h"
+#include "browser/CTreeForm.h"
+#include "listfile/CPelmoraDoc.h"
+#include "player/CColorBar.h"
+#include "player/CSizeBar.h"
+#include "player/CZyrForm.h"
+#include "playlist/CListForm.h"
+#include "resources/CommandTable.h"
+
+using namespace cmd;
+
+namespace {
+
+CMainFrame* g_mainWindow = nullptr;
+
+constexpr int kLeftColumnWidth = 250;
+constexpr int kUpperPaneHeight = 200;
+constexpr int kMinimumPaneSize = 10;
+constexpr int kColorBarWidth = 210;
+constexpr int kSizeBarWidth = 80;
+constexpr int kLockPollMs = 300;
+
+struct MenuItem {
+  int id;  // 0: separator
+  const char* text;
+};
+
+constexpr MenuItem kFileMenu[] = {
+    {ID_FILE_NEW, "新規作成(&N)\tCtrl+N"},
+    {ID_FILE_OPEN, "開く(&O)...\tCtrl+O"},
+    {ID_FILE_SAVE, "上書き保存(&S)\tCtrl+S"},
+    {ID_FILE_SAVE_AS, "名前を付けて保存(&A)..."},
+    {0, nullptr},
+    {ID_FILE_PRINT, "印刷(&P)...\tCtrl+P"},
+    {ID_FILE_PRINT_PREVIEW, "印刷ﾌﾟﾚﾋﾞｭｰ(&V)"},
+    {ID_FILE_PRINT_SETUP, "ﾌﾟﾘﾝﾀの設定(&R)..."},
+    {0, nullptr},
+    {ID_RECENT_FILES, "最近使ったﾌｧｲﾙ"},
+    {0, nullptr},
+    {ID_APP_EXIT, "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"},
+};
+constexpr MenuItem kEditMenu[] = {
+    {ID_EDIT_UNDO, "元に戻す(&U)\tCtrl+Z"},
+    {0, nullptr},
+    {ID_EDIT_CUT, "切り取り(&T)\tCtrl+X"},
+    {ID_EDIT_COPY, "ｺﾋﾟｰ(&C)\tCtrl+C"},
+    {ID_EDIT_PASTE, "貼り付け(&P)\tCtrl+V"},
+};
+constexpr MenuItem kViewMenu[] = {
+    {ID_VIEW_TOOLBAR, "ﾂｰﾙ ﾊﾞｰ(&T)"},
+    {ID_VIEW_STATUS_BAR, "ｽﾃｰﾀｽ ﾊﾞｰ(&S)"},
+};
+constexpr MenuItem kHelpMenu[] = {
+    {ID_APP_ABOUT, "Pelmora のﾊﾞｰｼﾞｮﾝ情報(&A)..."},
+};
+
+// Toolbar 128: 0 is a separator; the colour and size slots hold bars.
+constexpr int kToolBarItems[] = {
+    ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_ADD_TO_LIST, ID_DELETE_FROM_LIST, 0,
+    ID_FILE_NOT_LOOP, ID_FILE_LOOP, ID_LIST_LOOP, 0, ID_REWIND, ID_PLAY, ID_PAUSE, ID_PREV,
+    ID_NEXT, 0, ID_SAVE_JPEG, 0, ID_COLOR, 0, ID_SIZE_DISPLAY,
+};
+
+struct ToolIcon {
+  int id;
+  const char* file;
+};
+constexpr ToolIcon kToolIcons[] = {
+    {ID_FILE_NEW, "new"},          {ID_FILE_OPEN, "open"},
+    {ID_FILE_SAVE, "save"},        {ID_ADD_TO_LIST, "add"},
+    {ID_DELETE_FROM_LIST, "delete"}, {ID_FILE_NOT_LOOP, "file-not-loop"},
+    {ID_FILE_LOOP, "file-loop"},   {ID_LIST_LOOP, "list-loop"},
+    {ID_REWIND, "rewind"},         {ID_PLAY, "play"},
+    {ID_PAUSE, "pause"},           {ID_PREV, "prev"},
+    {ID_NEXT, "next"},             {ID_SAVE_JPEG, "save-jpeg"},
+};
+
+// Accelerators 128.
+struct Accelerator {
+  int id;
+  QKeyCombination key;
+};
+const Accelerator kAccelerators[] = {
+    {ID_EDIT_COPY, Qt::CTRL | Qt::Key_C},        {ID_FILE_NEW, Qt::CTRL | Qt::Key_N},
+    {ID_FILE_OPEN, Qt::CTRL | Qt::Key_O},        {ID_FILE_PRINT, Qt::CTRL | Qt::Key_P},
+    {ID_FILE_SAVE, Qt::CTRL | Qt::Key_S},        {ID_EDIT_PASTE, Qt::CTRL | Qt::Key_V},
+    {ID_EDIT_UNDO, Qt::ALT | Qt::Key_Backspace}, {ID_DELETE_FROM_LIST, QKeyCombination(Qt::Key_Delete)},
+    {ID_EDIT_CUT, Qt::SHIFT | Qt::Key_Delete},   {ID_NEXT_PANE, QKeyCombination(Qt::Key_F6)},
+    {ID_PREV_PANE, Qt::SHIFT | Qt::Key_F6},      {ID_ADD_TO_LIST, QKeyCombination(Qt::Key_Insert)},
+    {ID_EDIT_COPY, Qt::CTRL | Qt::Key_Insert},   {ID_EDIT_PASTE, Qt::SHIFT | Qt::Key_Insert},
+    {ID_EDIT_CUT, Qt::CTRL | Qt::Key_X},         {ID_EDIT_UNDO, Qt::CTRL | Qt::Key_Z},
+};
+
+// Commands that exist only on the toolbar or as keys: their action text is the tooltip.
+constexpr int kActionOnlyCommands[] = {
+    ID_PLAY, ID_PAUSE, ID_PREV, ID_REWIND, ID_NEXT, ID_ADD_TO_LIST, ID_DELETE_FROM_LIST,
+    ID_SAVE_JPEG, ID_FILE_NOT_LOOP, ID_FILE_LOOP, ID_LIST_LOOP, ID_NEXT_PANE, ID_PREV_PANE,
+};
+
+}  // namespace
+
+CMainFrame::CMainFrame(CPelmoraDoc* document, IUserDialogs* dialogs, QWidget* parent)
+    : QMainWindow(parent), m_document(document), m_dialogs(dialogs) {
+  setObjectName(QStringLiteral("CMainFrame"));
+  setWindowIcon(QIcon(QStringLiteral(":/icons/pelmora.svg")));
+}
+
+CMainFrame::~CMainFrame() {
+  if (g_mainWindow == this) g_mainWindow = nullptr;
+}
+
+CMainFrame* CMainFrame::mainWindow() { return g_mainWindow; }
+
+void CMainFrame::setMainWindow(CMainFrame* frame) { g_mainWindow = frame; }
+
+QAction* CMainFrame::commandAction(int id) const { return m_commands.value(id, nullptr); }
+
+bool CMainFrame::Create() { return OnCreate() == 0; }
+
+int CMainFrame::OnCreate() {
+  CreateActions();
+  BuildMenus();
+  if (!OnCreateClient()) return -1;
+  if (LoadSettings() == 0) {
+    ApplyPlacement();
+  } else {
+    ApplyDefaultGeometry();
+  }
+  if (!CreateToolBar() || !CreateStatusBar()) return -1;
+  SetupPlayModeGroup();
+  m_pColorBar = new CColorBar(m_wndToolBar);
+  EmbedInToolBar(m_pColorBar, ID_COLOR, kColorBarWidth);
+  m_pSizeBar = new CSizeBar(m_wndToolBar);
+  EmbedInToolBar(m_pSizeBar, ID_SIZE_DISPLAY, kSizeBarWidth);
+  BindCommands();
+  DisableUnboundCommands();
+  ShowDocumentTitle();
+  return 0;
+}
+
+bool CMainFrame::OnCreateClient() {
+  m_wndSplitter = new QSplitter(Qt::Horizontal, this);
+  m_wndSplitter->setObjectName(QStringLiteral("m_wndSplitter"));
+  m_wndSubSplitter = new QSplitter(Qt::Vertical, m_wndSplitter);
+  m_wndSubSplitter->setObjectName(QStringLiteral("m_wndSubSplitter"));
+  m_pPlayerView = new CZyrForm(m_wndSplitter);
+  m_wndSplitter->addWidget(m_wndSubSplitter);
+  m_wndSplitter->addWidget(m_pPlayerView);
+  m_pTreeForm = new CTreeForm(m_wndSubSplitter);
+  m_pListForm = new CListForm(m_wndSubSplitter);
+  m_wndSubSplitter->addWidget(m_pTreeForm);
+  m_wndSubSplitter->addWidget(m_pListForm);
+
+  for (QWidget* pane : {static_cast<QWidget*>(m_pTreeForm), static_cast<QWidget*>(m_pListForm),
+                        static_cast<QWidget*>(m_pPlayerView)}) {
+    pane->setMinimumSize(kMinimumPaneSize, kMinimumPaneSize);
+  }
+  m_wndSubSplitter->setMinimumWidth(kMinimumPaneSize);
+  for (QSplitter* splitter : {m_wndSplitter, m_wndSubSplitter}) {
+    splitter->setChildrenCollapsible(false);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+  }
+  // The right pane and the lower pane take what the fixed left column and
+  // upper pane leave.
+  m_wndSplitter->setSizes({kLeftColumnWidth, QWIDGETSIZE_MAX});
+  m_wndSubSplitter->setSizes({kUpperPaneHeight, QWIDGETSIZE_MAX});
+  setCentralWidget(m_wndSplitter);
+  m_bSplitterCreated = true;
+  return true;
+}
+
+void CMainFrame::ApplyDefaultGeometry() {
+  // A new window without stored placement: three quarters of the screen,
+  // centred, as desktops size a fresh main window.
+  const QScreen* target = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!target) return;
+  const QRect available = target->availableGeometry();
+  const QSize size = available.size() * 3 / 4;
+  setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, available));
+}
+
+void CMainFrame::ShowDocumentTitle() {
+  setWindowTitle(m_document->title() + QString::fromUtf8(res::kTitleSuffix));
+}
+
+void CMainFrame::CreateActions() {
+  auto makeAction = [this](int id, const QString& text) {
+    auto* action = new QAction(text, this);
+    action->setData(id);
+    const QString prompt = res::commandPrompt(id);
+    action->setStatusTip(res::statusTextOf(prompt));
+    action->setToolTip(res::toolTipOf(prompt));
+    addAction(action);  // keys act in the whole window, whichever pane has the focus
+    m_commands.insert(id, action);
+  };
+  auto addMenuActions = [&](const auto& items) {
+    for (const MenuItem& item : items) {
+      if (item.id != 0) makeAction(item.id, QString::fromUtf8(item.text));
+    }
+  };
+  addMenuActions(kFileMenu);
+  addMenuActions(kEditMenu);
+  addMenuActions(kViewMenu);
+  addMenuActions(kHelpMenu);
+  for (int id : kActionOnlyCommands) makeAction(id, res::toolTipOf(res::commandPrompt(id)));
+
+  for (const ToolIcon& icon : kToolIcons) {
+    m_commands.value(icon.id)->setIcon(
+        QIcon(QStringLiteral(":/toolbar/%1.svg").arg(QLatin1String(icon.file))));
+  }
+  QHash<int, QList<QKeySequence>> keys;
+  for (const Accelerator& accelerator : kAccelerators) keys[accelerator.id].append(accelerator.key);
+  for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+    QAction* action = m_commands.value(it.key());
+    action->setShortcuts(it.value());
+    action->setShortcutContext(Qt::WindowShortcut);
+  }
+}
+
+void CMainFrame::BuildMenus() {
+  auto addMenu = [this](const char* title, const auto& items) {
+    QMenu* menu = menuBar()->addMenu(QString::fromUtf8(title));
+    for (const MenuItem& item : items) {
+      if (item.id == 0) {
+        menu->addSeparator();
+      } else {
+        menu->addAction(m_commands.value(item.id));
+      }
+    }
+    return menu;
+  };
+  m_fileMenu = addMenu("ﾌｧｲﾙ(&F)", kFileMenu);
+  addMenu("編集(&E)", kEditMenu);
+  addMenu("表示(&V)", kViewMenu);
+  addMenu("ﾍﾙﾌﾟ(&H)", kHelpMenu);
+  connect(m_fileMenu, &QMenu::aboutToShow, this, &CMainFrame::OnInitMenu);
+}
+
+bool CMainFrame::CreateToolBar() {
+  m_wndToolBar = new QToolBar(QString::fromUtf8("ﾂｰﾙ ﾊﾞｰ"), this);
+  m_wndToolBar->setObjectName(QStringLiteral("m_wndToolBar"));
+  m_wndToolBar->setIconSize(QSize(16, 15));
+  m_wndToolBar->setMovable(true);
+  m_wndToolBar->setFloatable(true);
+  m_wndToolBar->setAllowedAreas(Qt::AllToolBarAreas);
+  for (int id : kToolBarItems) {
+    if (id == 0) {
+      m_wndToolBar->addSeparator();
+    } else if (id == ID_COLOR || id == ID_SIZE_DISPLAY) {
+      // Holds the place of a bar until EmbedInToolBar puts the bar there.
+      m_wndToolBar->addAction(QString())->setData(id);
+    } else {
+      m_wndToolBar->addAction(m_commands.value(id));
+    }
+  }
+  addToolBar(Qt::TopToolBarArea, m_wndToolBar);
+  return true;
+}
+
+bool CMainFrame::CreateStatusBar() {
+  m_wndStatusBar = statusBar();
+  m_wndStatusBar->setObjectName(QStringLiteral("m_wndStatusBar"));
+  m_messagePane = new QLabel(QString::fromUtf8(res::kIdleText), m_wndStatusBar);
+  m_messagePane->setObjectName(QStringLiteral("messagePane"));
+  m_wndStatusBar->addWidget(m_messagePane, 1);
+  const char* texts[] = {"ｶﾅ", "CAP", "NUM", "SCRL"};
+  const int ids[] = {ID_INDICATOR_KANA, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+  for (std::size_t i = 0; i < m_lockIndicators.size(); ++i) {
+    auto* label = new QLabel(QString::fromUtf8(texts[i]), m_wndStatusBar);
+    label->setProperty("commandId", ids[i]);
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Sunken);
+    label->setAlignment(Qt::AlignCenter);
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("SCRL")) + 8);
+    m_wndStatusBar->addPermanentWidget(label);
+    m_lockIndicators[i] = label;
+  }
+  UpdateLockIndicators();
+  auto* lockPoll = new QTimer(this);
+  connect(lockPoll, &QTimer::timeout, this, &CMainFrame::UpdateLockIndicators);
+  lockPoll->start(kLockPollMs);
+  return true;
+}
+
+void CMainFrame::UpdateLockIndicators() {
+  const KeyboardLocks locks = readKeyboardLocks();
+  const bool on[] = {locks.kana, locks.caps, locks.num, locks.scroll};
+  for (std::size_t i = 0; i < m_lockIndicators.size(); ++i) {
+    m_lockIndicators[i]->setEnabled(locks.known && on[i]);
+  }
+}
+
+void CMainFrame::SetupPlayModeGroup() {
+  m_playModeGroup = new QActionGroup(this);
+  m_playModeGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+  for (int id : {ID_FILE_NOT_LOOP, ID_FILE_LOOP, ID_LIST_LOOP}) {
+    QAction* action = m_commands.value(id);
+    action->setCheckable(true);
+    m_playModeGroup->addAction(action);
+  }
+  OnUpdatePlayMode();
+}
+
+void CMainFrame::EmbedInToolBar(QWidget* bar, int commandId, int width) {
+  // The slot is as tall as a toolbar button; the bar sits one pixel inside it
+  // at the top and at the bottom.
+  auto* slot = new QWidget(m_wndToolBar);
+  slot->setObjectName(QStringLiteral("slot%1").arg(commandId));
+  slot->setFixedWidth(width);
+  auto* layout = new QHBoxLayout(slot);
+  layout->setContentsMargins(0, 1, 0, 1);
+  layout->setSpacing(0);
+  bar->setParent(slot);
+  layout->addWidget(bar);
+  QAction* placeholder = nullptr;
+  for (QAction* item : m_wndToolBar->actions()) {
+    if (item->data().toInt() == commandId) placeholder = item;
+  }
+  QAction* action = m_wndToolBar->insertWidget(placeholder, slot);
+  action->setData(commandId);
+  m_wndToolBar->removeAction(placeholder);
+  delete placeholder;
+  bar->show();
+}
+
+void CMainFrame::bindCommand(int id, std::function<void()> handler) {
+  QAction* action = m_commands.value(id);
+  if (!action) return;
+  connect(action, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+  m_boundCommands.insert(id, true);
+}
+
+void CMainFrame::BindCommands() {
+  bindCommand(ID_PLAY, [this] { OnPlay(); });
+  bindCommand(ID_PAUSE, [this] { OnPause(); });
+  bindCommand(ID_REWIND, [this] { OnRewind(); });
+  bindCommand(ID_PREV, [this] { OnPrev(); });
+  bindCommand(ID_NEXT, [this] { OnNext(); });
+  bindCommand(ID_ADD_TO_LIST, [this] { OnAddToList(); });
+  bindCommand(ID_DELETE_FROM_LIST, [this] { OnDeleteFromList(); });
+  bindCommand(ID_SAVE_JPEG, [this] { OnSaveJpeg(); });
+  bindCommand(ID_FILE_NOT_LOOP, [this] { OnFileNotLoop(); });
+  bindCommand(ID_FILE_LOOP, [this] { OnFileLoop(); });
+  bindCommand(ID_LIST_LOOP, [this] { OnListLoop(); });
+  bindCommand(ID_NEXT_PANE, [this] { OnNextPane(); });
+  bindCommand(ID_PREV_PANE, [this] { OnPrevPane(); });
+  bindCommand(ID_APP_EXIT, [this] { close(); });
+  bindCommand(ID_APP_ABOUT, [this] { CViewerApp::OnAppAbout(this); });
+  bindCommand(ID_FILE_PRINT_SETUP, [this] { CViewerApp::OnFilePrintSetup(this); });
+
+  QAction* toolBarToggle = m_commands.value(ID_VIEW_TOOLBAR);
+  toolBarToggle->setCheckable(true);
+  toolBarToggle->setChecked(true);
+  connect(toolBarToggle, &QAction::toggled, m_wndToolBar, &QWidget::setVisible);
+  connect(m_wndToolBar, &QToolBar::visibilityChanged, toolBarToggle, &QAction::setChecked);
+  m_boundCommands.insert(ID_VIEW_TOOLBAR, true);
+  QAction* statusBarToggle = m_commands.value(ID_VIEW_STATUS_BAR);
+  statusBarToggle->setCheckable(true);
+  statusBarToggle->setChecked(true);
+  connect(statusBarToggle, &QAction::toggled, m_wndStatusBar, &QWidget::setVisible);
+  m_boundCommands.insert(ID_VIEW_STATUS_BAR, true);
+}
+
+void CMainFrame::DisableUnboundCommands() {
+  for (auto it = m_commands.cbegin(); it != m_commands.cend(); ++it) {
+    if (it.key() == ID_RECENT_FILES) continue;  // the placeholder has its own rule
+    if (!m_boundCommands.contains(it.key())) it.value()->setEnabled(false);
+  }
+  // Greyed until a recent list file exists.
+  m_commands.value(ID_RECENT_FILES)->setEnabled(false);
+}
+
+void CMainFrame::ShowStatusText(const QString& text) {
+  m_messagePane->setText(text.isEmpty() ? QString::fromUtf8(res::kIdleText) : text);
+}
+
+bool CMainFrame::event(QEvent* event) {
+  if (event->type() == QEvent::StatusTip) {
+    if (m_messagePane) ShowStatusText(static_cast<QStatusTipEvent*>(event)->tip());
+    return true;
+  }
+  if (event->type() == static_cast<QEvent::Type>(WM_PLAYBACK_END)) {
+    OnPlaybackEnd(0, 0);
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  OnSize();
+}
+
+void CMainFrame::OnSize() {
+  if (!m_bSplitterCreated) return;
+  m_wndSplitter->refresh();
+  m_wndSubSplitter->refresh();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  OnClose();
+  event->accept();
+}
+
+void CMainFrame::OnClose() { SaveSettings(); }
+
+void CMainFrame::OnNextPane() { FocusPane(1); }
+
+void CMainFrame::OnPrevPane() { FocusPane(-1); }
+
+void CMainFrame::FocusPane(int step) {
+  const QList<QWidget*> panes{m_pTreeForm, m_pListForm, m_pPlayerView};
+  qsizetype current = -1;
+  for (qsizetype i = 0; i < panes.size(); ++i) {
+    if (panes[i]->isAncestorOf(QApplication::focusWidget()) || panes[i] == QApplication::focusWidget()) {
+      current = i;
+    }
+  }
+  const qsizetype next = (current + step + panes.size()) % panes.size();
+  QWidget* target = panes[next]->focusProxy() ? panes[next]->focusProxy() : panes[next];
+  target->setFocus(Qt::OtherFocusReason);
+}
+
+void CMainFrame::OnUpdatePlayMode() {
+  m_commands.value(ID_FILE_NOT_LOOP)->setChecked(m_nPlayMode == FileNotLoop);
+  m_commands.value(ID_FILE_LOOP)->setChecked(m_nPlayMode == FileLoop);
+  m_commands.value(ID_LIST_LOOP)->setChecked(m_nPlayMode != FileNotLoop && m_nPlayMode != FileLoop);
+}
+
+// The handlers below are completed by the player, play-list, list-file and
+// export work; until then they leave everything as it is.
+void CMainFrame::PlaySelected() {}
+void CMainFrame::AddPathToList(QString path) { (void)path; }
+int CMainFrame::LoadSettings() { return -1; }
+void CMainFrame::SaveSettings() {}
+void CMainFrame::ApplyPlacement() {}
+void CMainFrame::PushRecentFile(const QString& path) { (void)path; }
+void CMainFrame::OnPlay() {}
+void CMainFrame::OnPause() {}
+void CMainFrame::OnRewind() {}
+void CMainFrame::OnPrev() {}
+void CMainFrame::OnNext() {}
+void CMainFrame::OnAddToList() {}
+void CMainFrame::OnDeleteFromList() {}
+void CMainFrame::OnSaveJpeg() {}
+void CMainFrame::OnFileNotLoop() {}
+void CMainFrame::OnFileLoop() {}
+void CMainFrame::OnListLoop() {}
+void CMainFrame::OnRecentFile(int nID) { (void)nID; }
+long CMainFrame::OnPlaybackEnd(quintptr, qintptr) { return 0; }
+void CMainFrame::OnInitMenu() {}

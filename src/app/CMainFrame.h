@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <QString>
+#include <array>
+#include <functional>
+
+#include "app/CommandIds.h"
+#include "app/PlayMode.h"
+#include "app/WindowPlacement.h"
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QStatusBar;
+class QToolBar;
+class CColorBar;
+class CListForm;
+class CPelmoraDoc;
+class CSizeBar;
+class CTreeForm;
+class CZyrForm;
+class IUserDialogs;
+
+// The single main window: menu bar, toolbar with the colour and size bars,
+// status bar, and the three panes in two splitters. It is the hub the panes
+// and bars reach through mainWindow(), and it holds the shared settings.
+class CMainFrame : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  CMainFrame(CPelmoraDoc* document, IUserDialogs* dialogs, QWidget* parent = nullptr);
+  ~CMainFrame() override;
+
+  // Builds the window in the classic order: panes, settings and placement,
+  // toolbar, status bar, play-mode group, embedded bars. False on failure.
+  bool Create();
+
+  // The application's main window once it is fully created; null before.
+  static CMainFrame* mainWindow();
+  static void setMainWindow(CMainFrame* frame);
+
+  QAction* commandAction(int id) const;
+  IUserDialogs* dialogs() const { return m_dialogs; }
+  CPelmoraDoc* document() const { return m_document; }
+  QLabel* messagePane() const { return m_messagePane; }
+
+  // Sets the title to the document's title followed by " - Pelmora".
+  void ShowDocumentTitle();
+
+  // Play-list operations other panes call.
+  void PlaySelected();
+  void AddPathToList(QString path);
+
+  // Settings file and recent list files.
+  int LoadSettings();
+  void SaveSettings();
+  void PushRecentFile(const QString& path);
+
+  // Command handlers.
+  void OnPlay();
+  void OnPause();
+  void OnRewind();
+  void OnPrev();
+  void OnNext();
+  void OnAddToList();
+  void OnDeleteFromList();
+  void OnSaveJpeg();
+  void OnFileNotLoop();
+  void OnFileLoop();
+  void OnListLoop();
+  void OnUpdatePlayMode();
+  void OnRecentFile(int nID);
+  long OnPlaybackEnd(quintptr wParam, qintptr lParam);
+  void OnInitMenu();
+  void OnNextPane();
+  void OnPrevPane();
+
+  // Members other parts of the program read and write directly.
+  CZyrForm* m_pPlayerView = nullptr;
+  CListForm* m_pListForm = nullptr;
+  CTreeForm* m_pTreeForm = nullptr;
+  CColorBar* m_pColorBar = nullptr;
+  std::array<QString, cmd::RECENT_FILE_COUNT> m_strRecentFiles;
+  CSizeBar* m_pSizeBar = nullptr;
+  int m_nJpegQuality = 50;
+  QString m_strJpegPath;
+  QSplitter* m_wndSplitter = nullptr;
+  QSplitter* m_wndSubSplitter = nullptr;
+  WindowPlacement m_wndPlacement;
+  QStatusBar* m_wndStatusBar = nullptr;
+  QToolBar* m_wndToolBar = nullptr;
+  bool m_bSplitterCreated = false;
+  int m_nPlayMode = ListLoop;
+
+ protected:
+  bool event(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  int OnCreate();
+  bool OnCreateClient();
+  void OnSize();
+  void OnClose();
+  void ApplyPlacement();
+  void ApplyDefaultGeometry();
+
+  void CreateActions();
+  void BuildMenus();
+  bool CreateToolBar();
+  bool CreateStatusBar();
+  void SetupPlayModeGroup();
+  void EmbedInToolBar(QWidget* bar, int commandId, int width);
+  void BindCommands();
+  void bindCommand(int id, std::function<void()> handler);
+  void DisableUnboundCommands();
+  void ShowStatusText(const QString& text);
+  void UpdateLockIndicators();
+  void FocusPane(int step);
+
+  CPelmoraDoc* m_document;
+  IUserDialogs* m_dialogs;
+  QHash<int, QAction*> m_commands;
+  QHash<int, bool> m_boundCommands;
+  QActionGroup* m_playModeGroup = nullptr;
+  QMenu* m_fileMenu = nullptr;
+  QLabel* m_messagePane = nullptr;
+  std::array<QLabel*, 4> m_lockIndicators{};
+};

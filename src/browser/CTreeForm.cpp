@@ -1,0 +1,5 @@
+#include "browser/CTreeForm.h"
+
+CTreeForm::CTreeForm(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("CTreeForm"));
+}

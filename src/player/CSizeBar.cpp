@@ -1,0 +1,5 @@
+#include "player/CSizeBar.h"
+
+CSizeBar::CSizeBar(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("CSizeBar"));
+}

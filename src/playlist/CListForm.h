@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QWidget>
+
+// The play-list pane.
+class CListForm : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit CListForm(QWidget* parent = nullptr);
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// The string table: prompts of commands ("status text\ntooltip") and the
+// fixed texts of the main window.
+namespace res {
+
+inline constexpr const char* kAppTitle = "Pelmora";
+inline constexpr const char* kUntitled = "無題";
+inline constexpr const char* kIdleText = "ﾚﾃﾞｨ";
+inline constexpr const char* kTitleSuffix = " - Pelmora";
+
+// The prompt of a command, or an empty string when it has none.
+QString commandPrompt(int id);
+
+// The part of a prompt before its line break (the status-bar text).
+QString statusTextOf(const QString& prompt);
+
+// The part of a prompt after its line break (the tooltip).
+QString toolTipOf(const QString& prompt);
+
+}  // namespace res

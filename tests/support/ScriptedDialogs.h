@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "app/IUserDialogs.h"
+
+// Dialogs answered by the test: answers are queued beforehand, and every
+// message and request is recorded for the test to check.
+class ScriptedDialogs : public IUserDialogs {
+ public:
+  void warning(QWidget* parent, const QString& text) override;
+  bool askYesNo(QWidget* parent, const QString& text) override;
+  QString openFileName(QWidget* parent, const FileDialogRequest& request) override;
+  QString saveFileName(QWidget* parent, const FileDialogRequest& request) override;
+
+  QList<bool> yesNoAnswers;    // taken from the front; No when empty
+  QStringList fileAnswers;     // taken from the front; cancelled when empty
+
+  QStringList warnings;        // texts of warnings shown
+  QStringList questions;       // texts of Yes/No questions asked
+  QList<FileDialogRequest> fileRequests;
+};
