@@ -18,6 +18,9 @@
 
 #include "app/CViewerApp.h"
 #include "app/KeyboardLocks.h"
+#include "app/RecentFiles.h"
+#include "app/ScreenPlacement.h"
+#include "app/SettingsFile.h"
 #include "browser/CTreeForm.h"
 #include "listfile/CPelmoraDoc.h"
 #include "player/CColorBar.h"
@@ -38,6 +41,7 @@ constexpr int kMinimumPaneSize = 10;
 constexpr int kColorBarWidth = 210;
 constexpr int kSizeBarWidth = 80;
 constexpr int kLockPollMs = 300;
+constexpr int kRecentFilesPosition = 9;  // in the File menu, counted from 0
 
 struct MenuItem {
   int id;  // 0: separator
@@ -422,7 +426,69 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void CMainFrame::OnClose() { SaveSettings(); }
+void CMainFrame::OnClose() {
+  m_wndPlacement.length = WindowPlacement::kLength;
+  m_wndPlacement.flags = 0;
+  m_wndPlacement.showCmd = isMinimized()   ? WindowPlacement::kShowMinimized
+                           : isMaximized() ? WindowPlacement::kShowMaximized
+                                           : WindowPlacement::kShowNormal;
+  m_wndPlacement.ptMinPosition = {};
+  m_wndPlacement.ptMaxPosition = {};
+  const QRect normal = normalGeometry();
+  m_wndPlacement.rcNormalPosition = {normal.left(), normal.top(), normal.left() + normal.width(),
+                                     normal.top() + normal.height()};
+  SaveSettings();
+}
+
+SettingsValues CMainFrame::CurrentSettings() const {
+  return {m_wndPlacement, m_strRecentFiles, m_nJpegQuality, m_strJpegPath};
+}
+
+int CMainFrame::LoadSettings() {
+  SettingsValues values = CurrentSettings();
+  if (!settings::read(settings::filePath(), values)) return -1;
+  m_wndPlacement = values.placement;
+  m_strRecentFiles = values.recentFiles;
+  m_nJpegQuality = values.jpegQuality;
+  m_strJpegPath = values.jpegPath;
+  return 0;
+}
+
+void CMainFrame::SaveSettings() {
+  // A file that cannot be written loses this run's settings; closing goes on.
+  settings::write(settings::filePath(), CurrentSettings());
+}
+
+void CMainFrame::ApplyPlacement() {
+  m_wndPlacement.length = WindowPlacement::kLength;
+  const std::optional<QRect> normal = normalRectOf(m_wndPlacement);
+  if (!normal) {
+    ApplyDefaultGeometry();
+    return;
+  }
+  QList<QRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) screens.append(screen->availableGeometry());
+  setGeometry(placeOnScreens(*normal, screens));
+}
+
+void CMainFrame::PushRecentFile(const QString& path) { pushRecentFile(m_strRecentFiles, path); }
+
+void CMainFrame::OnInitMenu() {
+  if (noRecentFiles(m_strRecentFiles)) return;
+  auto* popup = new QMenu(QString::fromUtf8("最近使ったファイル"), m_fileMenu);
+  for (int slot = 0; slot < RECENT_FILE_COUNT; ++slot) {
+    const QString& path = m_strRecentFiles[static_cast<std::size_t>(slot)];
+    if (path.isEmpty()) continue;
+    QAction* item = popup->addAction(QString(path).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    item->setData(ID_RECENT_FILE_FIRST + slot);
+    connect(item, &QAction::triggered, this, [this, slot] { OnRecentFile(ID_RECENT_FILE_FIRST + slot); });
+  }
+  QAction* placeholder = m_fileMenu->actions().at(kRecentFilesPosition);
+  QMenu* previousPopup = placeholder->menu();
+  m_fileMenu->insertMenu(placeholder, popup)->setData(ID_RECENT_FILES);
+  m_fileMenu->removeAction(placeholder);
+  if (previousPopup) previousPopup->deleteLater();
+}
 
 void CMainFrame::OnNextPane() { FocusPane(1); }
 
@@ -451,10 +517,6 @@ void CMainFrame::OnUpdatePlayMode() {
 // export work; until then they leave everything as it is.
 void CMainFrame::PlaySelected() {}
 void CMainFrame::AddPathToList(QString path) { (void)path; }
-int CMainFrame::LoadSettings() { return -1; }
-void CMainFrame::SaveSettings() {}
-void CMainFrame::ApplyPlacement() {}
-void CMainFrame::PushRecentFile(const QString& path) { (void)path; }
 void CMainFrame::OnPlay() {}
 void CMainFrame::OnPause() {}
 void CMainFrame::OnRewind() {}
@@ -468,4 +530,3 @@ void CMainFrame::OnFileLoop() {}
 void CMainFrame::OnListLoop() {}
 void CMainFrame::OnRecentFile(int nID) { (void)nID; }
 long CMainFrame::OnPlaybackEnd(quintptr, qintptr) { return 0; }
-void CMainFrame::OnInitMenu() {}

@@ -10,6 +10,8 @@
 #include "app/PlayMode.h"
 #include "app/WindowPlacement.h"
 
+struct SettingsValues;
+
 class QAction;
 class QActionGroup;
 class QLabel;
@@ -108,6 +110,7 @@ class CMainFrame : public QMainWindow {
   void OnClose();
   void ApplyPlacement();
   void ApplyDefaultGeometry();
+  SettingsValues CurrentSettings() const;
 
   void CreateActions();
   void BuildMenus();

@@ -13,6 +13,9 @@ class CPelmoraDoc;
 class FrameHarness {
  public:
   explicit FrameHarness(bool show = true);
+  // A frame that uses `config` (which outlives it), so a second frame can
+  // read what the first one wrote at close.
+  explicit FrameHarness(TempConfig& config, bool show = true);
   ~FrameHarness();
 
   CMainFrame& frame() { return *m_frame; }
@@ -24,7 +27,10 @@ class FrameHarness {
   void close();
 
  private:
-  std::unique_ptr<TempConfig> m_config;
+  void create(bool show);
+
+  std::unique_ptr<TempConfig> m_ownConfig;
+  TempConfig* m_config;
   ScriptedDialogs m_dialogs;
   std::unique_ptr<CPelmoraDoc> m_document;
   std::unique_ptr<CMainFrame> m_frame;
