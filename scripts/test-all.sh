@@ -12,3 +12,4 @@ run_suite() {
 }
 
 run_suite release
+run_suite asan
