@@ -115,13 +115,32 @@ void convert555Row(const DibLayout& dib, const unsigned char* src, unsigned char
   }
 }
 
-void convertBgrRow(const DibLayout& dib, const unsigned char* src, unsigned char* out) {
-  const int step = dib.bitCount / 8;
-  for (std::int64_t x = 0; x < dib.width; ++x, src += step, out += 3) {
-    out[0] = src[2];
-    out[1] = src[1];
-    out[2] = src[0];
+// Exported frames are 32-bit: this loop also gets an AVX2 build, where its
+// byte shuffles vectorise; the loader picks the one the processor runs.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define PIXEL_LOOP_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define PIXEL_LOOP_CLONES
+#endif
+
+template <int kBytesPerPixel>
+inline __attribute__((always_inline)) void swapBgrRow(const unsigned char* src, std::int64_t width,
+                                                      unsigned char* out) {
+  for (std::int64_t x = 0; x < width; ++x) {
+    out[3 * x] = src[kBytesPerPixel * x + 2];
+    out[3 * x + 1] = src[kBytesPerPixel * x + 1];
+    out[3 * x + 2] = src[kBytesPerPixel * x];
   }
+}
+
+PIXEL_LOOP_CLONES void convertBgrRow(const unsigned char* src, std::int64_t width,
+                                     unsigned char* out) {
+  swapBgrRow<3>(src, width, out);
+}
+
+PIXEL_LOOP_CLONES void convertBgrxRow(const unsigned char* src, std::int64_t width,
+                                      unsigned char* out) {
+  swapBgrRow<4>(src, width, out);
 }
 
 void convertRow(const DibLayout& dib, const unsigned char* src, unsigned char* out) {
@@ -129,8 +148,10 @@ void convertRow(const DibLayout& dib, const unsigned char* src, unsigned char* o
     convertIndexedRow(dib, src, out);
   } else if (dib.bitCount == 16) {
     convert555Row(dib, src, out);
+  } else if (dib.bitCount == 24) {
+    convertBgrRow(src, dib.width, out);
   } else {
-    convertBgrRow(dib, src, out);
+    convertBgrxRow(src, dib.width, out);
   }
 }
 
