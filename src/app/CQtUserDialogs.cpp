@@ -3,21 +3,30 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "export/CJpegFileDlg.h"
 #include "resources/CommandTable.h"
 
 namespace {
 
-QString runFileDialog(QWidget* parent, const FileDialogRequest& request,
-                      QFileDialog::AcceptMode mode) {
-  QFileDialog dialog(parent, QString(), request.initialPath, request.filter);
+void applyRequest(QFileDialog& dialog, const FileDialogRequest& request) {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(mode);
   dialog.setDefaultSuffix(request.defaultSuffix);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
   dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   if (!request.initialPath.isEmpty()) dialog.selectFile(request.initialPath);
+}
+
+QString chosenPath(QFileDialog& dialog) {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().constFirst();
+}
+
+QString runFileDialog(QWidget* parent, const FileDialogRequest& request,
+                      QFileDialog::AcceptMode mode) {
+  QFileDialog dialog(parent, QString(), request.initialPath, request.filter);
+  dialog.setAcceptMode(mode);
+  applyRequest(dialog, request);
+  return chosenPath(dialog);
 }
 
 }  // namespace
@@ -37,4 +46,14 @@ QString CQtUserDialogs::openFileName(QWidget* parent, const FileDialogRequest& r
 
 QString CQtUserDialogs::saveFileName(QWidget* parent, const FileDialogRequest& request) {
   return runFileDialog(parent, request, QFileDialog::AcceptSave);
+}
+
+QString CQtUserDialogs::jpegFileName(QWidget* parent, const FileDialogRequest& request,
+                                     int& quality) {
+  CJpegFileDlg dialog(false, request.defaultSuffix, request.initialPath, request.filter, parent);
+  applyRequest(dialog, request);
+  dialog.m_nQuality = quality;
+  const QString path = chosenPath(dialog);
+  if (!path.isEmpty()) quality = dialog.m_nQuality;
+  return path;
 }

@@ -10,4 +10,5 @@ class CQtUserDialogs : public IUserDialogs {
   bool askYesNo(QWidget* parent, const QString& text) override;
   QString openFileName(QWidget* parent, const FileDialogRequest& request) override;
   QString saveFileName(QWidget* parent, const FileDialogRequest& request) override;
+  QString jpegFileName(QWidget* parent, const FileDialogRequest& request, int& quality) override;
 };

@@ -30,4 +30,8 @@ class IUserDialogs {
 
   // A save dialog; the chosen path, or an empty string when cancelled.
   virtual QString saveFileName(QWidget* parent, const FileDialogRequest& request) = 0;
+
+  // The JPEG save dialog with its quality slider; the chosen path, or an empty
+  // string when cancelled. quality goes in, and comes out only with a path.
+  virtual QString jpegFileName(QWidget* parent, const FileDialogRequest& request, int& quality) = 0;
 };

@@ -16,3 +16,11 @@ QString ScriptedDialogs::saveFileName(QWidget*, const FileDialogRequest& request
   fileRequests.append(request);
   return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
 }
+
+QString ScriptedDialogs::jpegFileName(QWidget*, const FileDialogRequest& request, int& quality) {
+  fileRequests.append(request);
+  jpegQualitiesGiven.append(quality);
+  const JpegAnswer answer = jpegAnswers.isEmpty() ? JpegAnswer() : jpegAnswers.takeFirst();
+  if (!answer.path.isEmpty()) quality = answer.quality;
+  return answer.path;
+}

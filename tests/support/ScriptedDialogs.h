@@ -14,11 +14,20 @@ class ScriptedDialogs : public IUserDialogs {
   bool askYesNo(QWidget* parent, const QString& text) override;
   QString openFileName(QWidget* parent, const FileDialogRequest& request) override;
   QString saveFileName(QWidget* parent, const FileDialogRequest& request) override;
+  QString jpegFileName(QWidget* parent, const FileDialogRequest& request, int& quality) override;
 
   QList<bool> yesNoAnswers;    // taken from the front; No when empty
   QStringList fileAnswers;     // taken from the front; cancelled when empty
 
+  // The JPEG save dialog's answer: a path (empty: cancelled) and the slider's value then.
+  struct JpegAnswer {
+    QString path;
+    int quality = 0;
+  };
+  QList<JpegAnswer> jpegAnswers;  // taken from the front; cancelled when empty
+
   QStringList warnings;        // texts of warnings shown
   QStringList questions;       // texts of Yes/No questions asked
   QList<FileDialogRequest> fileRequests;
+  QList<int> jpegQualitiesGiven;  // the quality each JPEG dialog was opened with
 };
