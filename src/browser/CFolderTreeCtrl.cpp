@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileIconProvider>
 #include <QHeaderView>
+#include <QKeyEvent>
 
 #include "browser/LocalFolder.h"
 #include "browser/LocalPath.h"
@@ -191,6 +192,17 @@ void CFolderTreeCtrl::OnItemExpanded(QTreeWidgetItem* item, bool expanded) {
     const RefillGuard guard(m_nRefilling);
     item->addChild(NewPlaceholder());
   }
+}
+
+void CFolderTreeCtrl::keyPressEvent(QKeyEvent* event) {
+  // "*" would open every folder below, reading each as it opens: through a
+  // link that leads back up, or below "/", that never ends. Open one level.
+  if (event->key() == Qt::Key_Asterisk) {
+    if (QTreeWidgetItem* item = currentItem()) expandItem(item);
+    event->accept();
+    return;
+  }
+  QTreeWidget::keyPressEvent(event);
 }
 
 void CFolderTreeCtrl::DeleteChildren(QTreeWidgetItem* item) {

@@ -47,6 +47,9 @@ class CFolderTreeCtrl : public QTreeWidget {
   // drops items itself while it re-reads or forgets a folder.
   void SelChanged(QTreeWidgetItem* item);
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   // The few icons every item shares; an item's "selected image" is the
   // Selected mode of its icon (the open folder for folders).

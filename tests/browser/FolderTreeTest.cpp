@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QTreeWidgetItem>
 
 #include "TempTree.h"
@@ -144,7 +146,7 @@ TEST(FolderTree, TopLevelShowsTheRootThenHomeByFullPath) {
   ASSERT_NE(etc, nullptr);
   EXPECT_EQ(tree.GetItemPath(etc), QStringLiteral("/etc"));
 
-  const QString home = QFile::decodeName(qgetenv("HOME"));
+  const QString home = QDir::cleanPath(QFile::decodeName(qgetenv("HOME")));
   if (!home.isEmpty() && home != QStringLiteral("/")) {
     ASSERT_GE(tree.topLevelItemCount(), 2);
     EXPECT_EQ(tree.topLevelItem(1)->text(0), home);
@@ -236,4 +238,15 @@ TEST(FolderTree, LinksThatLoopDoNotHang) {
   ASSERT_NE(inner, nullptr);
   EXPECT_EQ(names(inner), (QStringList{"real", "up", "loop.zyr"}));
   EXPECT_EQ(browser.tree.GetItemPath(inner), browser.files.path("up/up/up"));
+}
+
+TEST(FolderTree, StarKeyOpensOneLevelNotEveryFolderBelow) {
+  Browser browser{"a/", "a/b/", "a/b/c/"};
+  browser.files.link("a/up", "..");  // a/up/a/up/... without end
+  QTreeWidgetItem* a = child(browser.root, QStringLiteral("a"));
+  browser.tree.setCurrentItem(a);
+  QTest::keyClick(&browser.tree, Qt::Key_Asterisk);
+  EXPECT_TRUE(a->isExpanded());
+  EXPECT_EQ(names(a), (QStringList{"b", "up"}));
+  EXPECT_FALSE(child(a, QStringLiteral("b"))->isExpanded());
 }
