@@ -60,6 +60,13 @@ QIcon folderIcon(const QFileIconProvider& provider) {
   return icon;
 }
 
+bool isBelow(const QTreeWidgetItem* candidate, const QTreeWidgetItem* folder) {
+  for (; candidate; candidate = candidate->parent()) {
+    if (candidate->parent() == folder) return true;
+  }
+  return false;
+}
+
 bool isQueryableFolder(const QByteArray& path, bool& isFolder) {
   struct stat status {};
   if (::stat(path.constData(), &status) != 0) return false;
@@ -82,7 +89,7 @@ CFolderTreeCtrl::CFolderTreeCtrl(QWidget* parent) : QTreeWidget(parent) {
           [this](QTreeWidgetItem* item) { OnItemExpanded(item, true); });
   connect(this, &QTreeWidget::itemCollapsed, this,
           [this](QTreeWidgetItem* item) { OnItemExpanded(item, false); });
-  connect(this, &QTreeWidget::currentItemChanged, this, &CFolderTreeCtrl::OnCurrentItemChanged);
+  connect(this, &QTreeWidget::itemSelectionChanged, this, &CFolderTreeCtrl::OnSelectionChanged);
 }
 
 CFolderTreeCtrl::~CFolderTreeCtrl() = default;
@@ -207,20 +214,17 @@ void CFolderTreeCtrl::keyPressEvent(QKeyEvent* event) {
 
 void CFolderTreeCtrl::DeleteChildren(QTreeWidgetItem* item) {
   const RefillGuard guard(m_nRefilling);
-  // The selected item may be among them: leave nothing selected rather than
-  // let the selection wander to a neighbour the user never chose.
-  for (const QTreeWidgetItem* current = currentItem(); current; current = current->parent()) {
-    if (current->parent() == item) {
-      setCurrentItem(nullptr);
-      break;
-    }
+  // The selected or current item may be among them: leave nothing selected
+  // rather than let the selection wander to a neighbour the user never chose.
+  if (isBelow(currentItem(), item) || isBelow(selectedItems().value(0), item)) {
+    setCurrentItem(nullptr);
   }
   const QList<QTreeWidgetItem*> children = item->takeChildren();
   qDeleteAll(children);
 }
 
-void CFolderTreeCtrl::OnCurrentItemChanged(QTreeWidgetItem* current) {
-  if (m_nRefilling == 0) emit SelChanged(current);
+void CFolderTreeCtrl::OnSelectionChanged() {
+  if (m_nRefilling == 0) emit SelChanged(selectedItems().value(0));
 }
 
 QString CFolderTreeCtrl::GetItemPath(const QTreeWidgetItem* item) const {

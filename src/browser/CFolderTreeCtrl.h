@@ -43,8 +43,10 @@ class CFolderTreeCtrl : public QTreeWidget {
   QString m_strRootPath;   // empty in the mode that shows the top-level folders
 
  signals:
-  // The current item changed, by the user or the program; not when the tree
-  // drops items itself while it re-reads or forgets a folder.
+  // The selected item changed (null: none is selected), by the user or the
+  // program; not when the tree drops items itself while it re-reads or
+  // forgets a folder. The current item alone moving (as it does when the
+  // tree first gets the focus) is no selection.
   void SelChanged(QTreeWidgetItem* item);
 
  protected:
@@ -70,7 +72,7 @@ class CFolderTreeCtrl : public QTreeWidget {
   static QTreeWidgetItem* NewItem(const QByteArray& nameBytes, const QIcon& icon);
   static QTreeWidgetItem* NewPlaceholder();
   void DeleteChildren(QTreeWidgetItem* item);
-  void OnCurrentItemChanged(QTreeWidgetItem* current);
+  void OnSelectionChanged();
 
   SystemImageList m_imlSystem;
   int m_nRefilling = 0;  // > 0 while the tree itself drops or adds items

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTest>
@@ -51,6 +53,12 @@ TEST(TreeForm, SelectedPathFollowsTheSelectionAndOutlivesItsItem) {
   CFolderTreeCtrl* tree = form.m_wndTree;
   EXPECT_TRUE(form.m_strSelectedPath.isEmpty());
   ASSERT_TRUE(tree->DisplayTree(files.path(), true));
+  // Getting the focus makes the first item current without selecting it.
+  QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+  QApplication::sendEvent(tree, &focusIn);
+  ASSERT_NE(tree->currentItem(), nullptr);
+  EXPECT_TRUE(form.m_strSelectedPath.isEmpty());
+
   QTreeWidgetItem* a = child(tree->topLevelItem(0), QStringLiteral("a"));
   tree->expandItem(a);
 
