@@ -67,7 +67,8 @@ bool isBelow(const QTreeWidgetItem* candidate, const QTreeWidgetItem* folder) {
   return false;
 }
 
-bool isQueryableFolder(const QByteArray& path, bool& isFolder) {
+// False when the path cannot be looked at (gone, no access to its folder).
+bool lookUp(const QByteArray& path, bool& isFolder) {
   struct stat status {};
   if (::stat(path.constData(), &status) != 0) return false;
   isFolder = S_ISDIR(status.st_mode);
@@ -103,9 +104,8 @@ bool CFolderTreeCtrl::DisplayTree(const QString& rootPath, bool showFiles) {
   if (!InitSystemImageList()) return false;
   m_bShowFiles = showFiles;
   if (rootPath.isEmpty()) {
-    if (!FillDrives()) return false;
-    m_strRootPath.clear();
-    return true;
+    m_strRootPath.clear();  // before filling: top-level items then get the drive icon
+    return FillDrives();
   }
   m_strRootPath = rootPath.endsWith(QLatin1Char('/')) ? rootPath : rootPath + QLatin1Char('/');
   if (QTreeWidgetItem* item = InsertPathItem(nullptr, m_strRootPath)) FillChildren(item, rootPath);
@@ -145,7 +145,7 @@ QTreeWidgetItem* CFolderTreeCtrl::InsertPathItem(QTreeWidgetItem* parent, const 
   QByteArray itemPath = localpath::toBytes(path);
   while (itemPath.size() > 1 && itemPath.endsWith('/')) itemPath.chop(1);
   bool isFolder = false;
-  if (itemPath.isEmpty() || !isQueryableFolder(itemPath, isFolder)) {
+  if (itemPath.isEmpty() || !lookUp(itemPath, isFolder)) {
     m_strLastError = QString::fromLatin1(kNoFileInfoText);
     return nullptr;
   }
