@@ -8,6 +8,7 @@ cd "$(dirname "$0")/.."
 # One line per benchmark: the program (relative to the build folder) and its arguments.
 BENCHES=(
   "bench/jpeg_encode_bench"
+  "bench/folder_tree_bench"
 )
 
 if [ ${#BENCHES[@]} -eq 0 ]; then

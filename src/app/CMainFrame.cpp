@@ -516,7 +516,7 @@ void CMainFrame::OnUpdatePlayMode() {
 // The handlers below are completed by the player, play-list, list-file and
 // export work; until then they leave everything as it is.
 void CMainFrame::PlaySelected() {}
-void CMainFrame::AddPathToList(QString path) { (void)path; }
+void CMainFrame::AddPathToList(QString path) { emit addPathRequested(path); }
 void CMainFrame::OnPlay() {}
 void CMainFrame::OnPause() {}
 void CMainFrame::OnRewind() {}

@@ -98,6 +98,11 @@ class CMainFrame : public QMainWindow {
   bool m_bSplitterCreated = false;
   int m_nPlayMode = ListLoop;
 
+ signals:
+  // A path handed to AddPathToList, before it is added; lets an observer see
+  // what the panes ask the play list to take.
+  void addPathRequested(const QString& path);
+
  protected:
   bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

@@ -1,11 +1,31 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
-// The folder pane: the folder tree and the path selected last.
+class CFolderTreeCtrl;
+class QTreeWidgetItem;
+
+// The folder pane: the folder tree fills it, and it remembers the path of
+// the item selected last, which a double-click (and the Add command, through
+// the frame) hands to the play list.
 class CTreeForm : public QWidget {
   Q_OBJECT
 
  public:
   explicit CTreeForm(QWidget* parent = nullptr);
+
+  CFolderTreeCtrl* m_wndTree = nullptr;
+  // The path of the item selected last; kept after that item is gone (its
+  // folder collapsed) until the next selection.
+  QString m_strSelectedPath;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void Create();
+  void OnSize();
+  void OnSelChanged(QTreeWidgetItem* item);
+  void OnTreeDblClk();
 };
