@@ -17,9 +17,16 @@ trap cleanup EXIT
 "$app" "$@" &
 pid=$!
 
-window=$(timeout 30 xdotool search --sync --onlyvisible --name ' - Pelmora' 2>/dev/null | head -n 1)
+window=
+for _ in $(seq 300); do
+  window=$(xdotool search --onlyvisible --name ' - Pelmora' 2>/dev/null | head -n 1)
+  [ -n "$window" ] && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.2
+done
 if [ -z "$window" ]; then
   echo "run: Pelmora's window did not appear" >&2
+  xwininfo -root -tree 2>&1 | grep -i pelmora >&2
   exit 1
 fi
 sleep "${PELMORA_SETTLE_SECONDS:-3}"

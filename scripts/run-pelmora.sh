@@ -15,7 +15,5 @@ fi
 shots="$build/screenshots"
 mkdir -p "$shots"
 here=$(cd "$(dirname "$0")" && pwd)
-# xvfb-run picks a free display; the session script bounds every wait.
 exec timeout --kill-after=10 180 \
-  xvfb-run --auto-servernum --server-args="-screen 0 1280x800x24 -nolisten tcp" \
-  "$here/headless-session.sh" "$shots" "$app" "$@"
+  "$here/with-xvfb.sh" "$here/headless-session.sh" "$shots" "$app" "$@"
