@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 
 # One line per benchmark: the program (relative to the build folder) and its arguments.
 BENCHES=(
+  "bench/pelmora_add_bench"
 )
 
 if [ ${#BENCHES[@]} -eq 0 ]; then

@@ -4,10 +4,12 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QSplitter>
@@ -24,6 +26,7 @@
 #include "player/CSizeBar.h"
 #include "player/CZyrForm.h"
 #include "playlist/CListForm.h"
+#include "playlist/BackgroundFolderWalk.h"
 #include "resources/CommandTable.h"
 
 using namespace cmd;
@@ -38,6 +41,9 @@ constexpr int kMinimumPaneSize = 10;
 constexpr int kColorBarWidth = 210;
 constexpr int kSizeBarWidth = 80;
 constexpr int kLockPollMs = 300;
+
+// Shown when a walk met ZYR files that no entry can hold.
+constexpr const char* kLeftOutText = "%1 個のファイルは名前またはパスが長すぎるため追加できませんでした";
 
 struct MenuItem {
   int id;  // 0: separator
@@ -418,6 +424,7 @@ void CMainFrame::OnSize() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  m_bClosing = true;  // a walk pumping events ends after this close
   OnClose();
   event->accept();
 }
@@ -447,10 +454,42 @@ void CMainFrame::OnUpdatePlayMode() {
   m_commands.value(ID_LIST_LOOP)->setChecked(m_nPlayMode != FileNotLoop && m_nPlayMode != FileLoop);
 }
 
-// The handlers below are completed by the player, play-list, list-file and
-// export work; until then they leave everything as it is.
-void CMainFrame::PlaySelected() {}
-void CMainFrame::AddPathToList(QString path) { (void)path; }
+void CMainFrame::PlaySelected() {
+  const int row = m_pListForm->GetFirstSelectedItem();
+  if (row < 0) return;
+  const PlayListEntry* entry = m_pListForm->GetEntry(row);
+  // The player work adds here: LoadEntry on the player view with the loop
+  // flag of FileLoop, and the colour bar moved to the entry's colour.
+  setWindowTitle(DecodeEntryText(EntryFolder(*entry), PlayListEntry::kFolderSize) +
+                 DecodeEntryText(EntryName(*entry), PlayListEntry::kNameSize) +
+                 QString::fromUtf8(res::kTitleSuffix));
+}
+
+void CMainFrame::AddPathToList(QString path) {
+  // The pump in AddEntry may run anything, the closing of this window too:
+  // the walk ends as soon as the window closes or the list is gone.
+  QPointer<CMainFrame> self(this);
+  QPointer<CListForm> list(m_pListForm);
+  auto goOn = [&self, &list] { return self && list && !self->m_bClosing; };
+  const QColor face = QGuiApplication::palette().color(QPalette::Button);
+  BackgroundFolderWalk walk({face.red(), face.green(), face.blue()});
+  const WalkOutcome outcome =
+      walk.Run(QFile::encodeName(path).toStdString(), [&](const PlayListEntry& entry) {
+        if (!goOn()) return false;
+        list->AddEntry(&entry);
+        return goOn();
+      });
+  if (outcome.leftOut > 0 && goOn()) {
+    m_messagePane->setText(QString::fromUtf8(kLeftOutText).arg(outcome.leftOut));
+  }
+}
+
+void CMainFrame::OnAddToList() { AddPathToList(m_pTreeForm->m_strSelectedPath); }
+
+void CMainFrame::OnDeleteFromList() { m_pListForm->DeleteEntry(-1); }
+
+// The handlers below are completed by the player, list-file and export work;
+// until then they leave everything as it is.
 int CMainFrame::LoadSettings() { return -1; }
 void CMainFrame::SaveSettings() {}
 void CMainFrame::ApplyPlacement() {}
@@ -460,8 +499,6 @@ void CMainFrame::OnPause() {}
 void CMainFrame::OnRewind() {}
 void CMainFrame::OnPrev() {}
 void CMainFrame::OnNext() {}
-void CMainFrame::OnAddToList() {}
-void CMainFrame::OnDeleteFromList() {}
 void CMainFrame::OnSaveJpeg() {}
 void CMainFrame::OnFileNotLoop() {}
 void CMainFrame::OnFileLoop() {}

@@ -95,6 +95,8 @@ class CMainFrame : public QMainWindow {
   QToolBar* m_wndToolBar = nullptr;
   bool m_bSplitterCreated = false;
   int m_nPlayMode = ListLoop;
+  // Set once the window is closing; long work that pumps events stops then.
+  bool m_bClosing = false;
 
  protected:
   bool event(QEvent* event) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 // The folder pane: the folder tree and the path selected last.
@@ -8,4 +9,6 @@ class CTreeForm : public QWidget {
 
  public:
   explicit CTreeForm(QWidget* parent = nullptr);
+
+  QString m_strSelectedPath;
 };
