@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <system_error>
@@ -11,21 +12,42 @@
 
 namespace {
 
-// Entries travel between the threads in blocks, so that the two rarely meet
-// at the lock; a receiver that waits gets a shorter block, though not more
-// often than this, so the threads do not wake each other for every entry.
+// Files travel between the threads in blocks, so that the two rarely meet at
+// the lock; a receiver that waits gets a shorter block, though not more often
+// than this, so the threads do not wake each other for every file.
 constexpr std::size_t kBlockSize = 64;
 constexpr auto kShortBlockInterval = std::chrono::milliseconds(1);
 constexpr std::size_t kMaxQueuedBlocks = 64;
 
-using Block = std::vector<PlayListEntry>;
+// A file as found: far smaller than its entry, which the receiving thread
+// builds, so little memory passes from one thread to the other.
+struct FoundFile {
+  std::uint32_t folder;  // index into the block's folders
+  std::uint8_t nameLength;
+  char name[PlayListEntry::kNameSize - 1];
+  EntryMoment moment;
+};
 
-class EntryQueue {
+struct Block {
+  std::vector<std::string> folders;
+  std::vector<FoundFile> files;
+};
+
+class FileQueue {
  public:
+  FileQueue() { m_block.files.reserve(kBlockSize); }
+
   // Producer side; false once the consumer has stopped.
-  bool Put(const PlayListEntry& entry) {
-    m_block.push_back(entry);
-    if (m_block.size() < kBlockSize &&
+  bool Put(std::string_view folder, std::string_view name, EntryMoment moment) {
+    if (m_block.folders.empty() || m_block.folders.back() != folder) {
+      m_block.folders.emplace_back(folder);
+    }
+    FoundFile& file = m_block.files.emplace_back();
+    file.folder = static_cast<std::uint32_t>(m_block.folders.size() - 1);
+    file.nameLength = static_cast<std::uint8_t>(name.size());
+    std::memcpy(file.name, name.data(), name.size());
+    file.moment = moment;
+    if (m_block.files.size() < kBlockSize &&
         (!m_consumerWaiting || Clock::now() - m_lastHanded < kShortBlockInterval)) {
       return true;
     }
@@ -34,13 +56,13 @@ class EntryQueue {
 
   void Finish(const WalkOutcome& outcome) {
     std::lock_guard lock(m_mutex);
-    if (!m_block.empty()) m_blocks.push_back(std::move(m_block));
+    if (!m_block.files.empty()) m_blocks.push_back(std::move(m_block));
     m_outcome = outcome;
     m_finished = true;
     m_changed.notify_all();
   }
 
-  // Consumer side: the next blocks in order; empty once the walk is over.
+  // Consumer side: the next blocks in order; none once the walk is over.
   std::deque<Block> Take() {
     std::unique_lock lock(m_mutex);
     m_consumerWaiting = true;
@@ -61,19 +83,19 @@ class EntryQueue {
   WalkOutcome Outcome() const { return m_outcome; }
 
  private:
+  using Clock = std::chrono::steady_clock;
+
   bool Hand() {
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [this] { return m_blocks.size() < kMaxQueuedBlocks || m_stopped; });
     if (m_stopped) return false;
     m_blocks.push_back(std::move(m_block));
     m_block = Block();
-    m_block.reserve(kBlockSize);
+    m_block.files.reserve(kBlockSize);
     m_lastHanded = Clock::now();
     m_changed.notify_all();
     return true;
   }
-
-  using Clock = std::chrono::steady_clock;
 
   std::mutex m_mutex;
   std::condition_variable m_changed;
@@ -87,14 +109,30 @@ class EntryQueue {
   WalkOutcome m_outcome;
 };
 
+// Hands the files of the blocks on as entries; false when the receiver stopped.
+bool deliver(const std::deque<Block>& blocks, EntryColor color,
+             const FolderWalker::Receiver& receiver) {
+  for (const Block& block : blocks) {
+    for (const FoundFile& file : block.files) {
+      PlayListEntry entry;
+      MakeFileEntry(block.folders[file.folder], std::string_view(file.name, file.nameLength),
+                    file.moment, color, &entry);
+      if (!receiver(entry)) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 BackgroundFolderWalk::BackgroundFolderWalk(EntryColor color) : m_color(color) {}
 
 WalkOutcome BackgroundFolderWalk::Run(const std::string& path,
                                       const FolderWalker::Receiver& receiver) {
-  EntryQueue queue;
-  FolderWalker walker(m_color, [&queue](const PlayListEntry& entry) { return queue.Put(entry); });
+  FileQueue queue;
+  FolderWalker walker([&queue](std::string_view folder, std::string_view name, EntryMoment moment) {
+    return queue.Put(folder, name, moment);
+  });
   std::thread helper;
   try {
     helper = std::thread([&] { queue.Finish(walker.Walk(path)); });
@@ -105,15 +143,7 @@ WalkOutcome BackgroundFolderWalk::Run(const std::string& path,
   }
   bool stopped = false;
   for (std::deque<Block> blocks = queue.Take(); !blocks.empty() && !stopped; blocks = queue.Take()) {
-    for (const Block& block : blocks) {
-      for (const PlayListEntry& entry : block) {
-        if (!receiver(entry)) {
-          stopped = true;
-          break;
-        }
-      }
-      if (stopped) break;
-    }
+    stopped = !deliver(blocks, m_color, receiver);
   }
   queue.Stop();
   helper.join();

@@ -187,7 +187,7 @@ void CListViewEx::DrawItem(QPainter* painter, int row, int top, int height) cons
   }
 
   // The first column is always drawn left-aligned.
-  const QRect label(left, top, columns->sectionSize(0) - m_stateIconCx, height);
+  const QRect label(left, top, columns->sectionSize(0), height);
   DrawCell(painter, label, m_rows->CellText(row, 0), kFirstColumnMargin, kFirstColumnInset,
            Qt::AlignLeft);
   int cellLeft = label.left() + label.width();

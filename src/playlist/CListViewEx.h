@@ -66,6 +66,5 @@ class CListViewEx : public QTreeView {
   bool m_toClientEdge = true;
   bool m_showSelAlways = false;
   int m_clientCx = 0;
-  int m_stateIconCx = 0;
   mutable int m_rowHeight = 0;
 };

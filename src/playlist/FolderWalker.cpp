@@ -29,7 +29,14 @@ bool isDotOrDotDot(const char* name) {
 }  // namespace
 
 FolderWalker::FolderWalker(EntryColor color, Receiver receiver)
-    : m_color(color), m_receiver(std::move(receiver)) {
+    : FolderWalker([color, receiver = std::move(receiver)](std::string_view folder,
+                                                           std::string_view name,
+                                                           EntryMoment moment) {
+        PlayListEntry entry;
+        return !MakeFileEntry(folder, name, moment, color, &entry) || receiver(entry);
+      }) {}
+
+FolderWalker::FolderWalker(FileReceiver receiver) : m_receiver(std::move(receiver)) {
   SetExcludedFolders({"/proc", "/sys", "/dev"});
 }
 
@@ -120,12 +127,11 @@ bool FolderWalker::EnterSubfolder(int parentFd, const char* name, std::string& f
 
 bool FolderWalker::AddFile(std::string_view folder, std::string_view name,
                            const struct statx& status) {
-  PlayListEntry entry;
-  if (!MakeFileEntry(folder, name, MomentOf(creationTime(status)), m_color, &entry)) {
+  if (name.size() >= PlayListEntry::kNameSize || folder.size() >= PlayListEntry::kFolderSize) {
     if (IsZyrName(name)) ++m_outcome.leftOut;
     return true;
   }
-  if (m_receiver(entry)) return true;
+  if (m_receiver(folder, name, MomentOf(creationTime(status)))) return true;
   m_outcome.stopped = true;
   return false;
 }

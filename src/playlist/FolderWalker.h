@@ -27,8 +27,13 @@ class FolderWalker {
  public:
   // Receives each entry; returns false to end the walk.
   using Receiver = std::function<bool(const PlayListEntry&)>;
+  // Receives each file that fits an entry: its folder (ending in '/'), its
+  // name and its creation moment; returns false to end the walk.
+  using FileReceiver =
+      std::function<bool(std::string_view folder, std::string_view name, EntryMoment moment)>;
 
   FolderWalker(EntryColor color, Receiver receiver);
+  explicit FolderWalker(FileReceiver receiver);
 
   // Folders the walk never enters; a folder that is the root of a file system
   // of its own keeps out that whole file system.
@@ -50,8 +55,7 @@ class FolderWalker {
   bool IsExcluded(const FolderId& id) const;
   EntryMoment MomentOf(std::time_t moment);
 
-  EntryColor m_color;
-  Receiver m_receiver;
+  FileReceiver m_receiver;
   std::vector<FolderId> m_walkPath;
   std::vector<FolderId> m_excludedFolders;
   std::vector<dev_t> m_excludedDevices;

@@ -18,11 +18,14 @@ int compareBytes(std::string_view first, std::string_view second) {
 }
 
 // The longest prefix of at most `limit` bytes that ends on a character
-// boundary of the encoding.
+// boundary of the encoding. A UTF-8 character has at most three bytes after
+// its first; more are not UTF-8 and fail the decoding later.
 std::size_t utf8Boundary(std::string_view bytes, std::size_t limit) {
   if (bytes.size() <= limit) return bytes.size();
   std::size_t end = limit;
-  while (end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) --end;
+  while (end > 0 && limit - end < 3 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) {
+    --end;
+  }
   return end;
 }
 

@@ -47,7 +47,7 @@ QVariant PlayListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= m_announced) return {};
   if (role == Qt::DisplayRole) return CellText(index.row(), index.column());
   if (role == Qt::TextAlignmentRole) {
-    return QVariant::fromValue(ColumnAlignment(index.column()) | Qt::AlignVCenter);
+    return static_cast<int>(ColumnAlignment(index.column()) | Qt::AlignVCenter);
   }
   return {};
 }
@@ -56,7 +56,7 @@ QVariant PlayListModel::headerData(int section, Qt::Orientation orientation, int
   if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
   if (role == Qt::DisplayRole) return m_columns[static_cast<std::size_t>(section)].title;
   if (role == Qt::TextAlignmentRole) {
-    return QVariant::fromValue(ColumnAlignment(section) | Qt::AlignVCenter);
+    return static_cast<int>(ColumnAlignment(section) | Qt::AlignVCenter);
   }
   return {};
 }
@@ -161,23 +161,32 @@ void PlayListModel::RemoveSelectedRows() {
 
 void PlayListModel::SortByColumn(int column) {
   Announce();
-  std::vector<int> order(m_rows.size());
-  std::iota(order.begin(), order.end(), 0);
-  if (column == 1) {
-    // The date key is formatted once per row, not once per comparison.
-    std::vector<DateKey> keys(m_rows.size());
-    for (std::size_t row = 0; row < m_rows.size(); ++row) keys[row] = dateKey(*m_rows[row].entry);
-    std::stable_sort(order.begin(), order.end(), [&keys](int first, int second) {
-      return std::strcmp(keys[static_cast<std::size_t>(first)].data(),
-                         keys[static_cast<std::size_t>(second)].data()) < 0;
-    });
+  // Each row's key is made once, beside its row number, not once per comparison.
+  auto sortBy = [this](auto keyOf, auto less) {
+    using Key = decltype(keyOf(*m_rows.front().entry));
+    std::vector<std::pair<Key, int>> keyed;
+    keyed.reserve(m_rows.size());
+    for (std::size_t row = 0; row < m_rows.size(); ++row) {
+      keyed.emplace_back(keyOf(*m_rows[row].entry), static_cast<int>(row));
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [&less](const auto& first, const auto& second) { return less(first.first, second.first); });
+    std::vector<int> order;
+    order.reserve(keyed.size());
+    for (const auto& item : keyed) order.push_back(item.second);
+    Rearrange(order, false);
+  };
+  auto bytesLess = [](std::string_view first, std::string_view second) { return first < second; };
+  if (m_rows.empty()) return;
+  if (column == 0) {
+    sortBy([](const PlayListEntry& entry) { return EntryName(entry); }, bytesLess);
+  } else if (column == 2) {
+    sortBy([](const PlayListEntry& entry) { return EntryFolder(entry); }, bytesLess);
   } else {
-    std::stable_sort(order.begin(), order.end(), [this, column](int first, int second) {
-      return CompareEntries(*m_rows[static_cast<std::size_t>(first)].entry,
-                            *m_rows[static_cast<std::size_t>(second)].entry, column) < 0;
+    sortBy(dateKey, [](const DateKey& first, const DateKey& second) {
+      return std::strcmp(first.data(), second.data()) < 0;
     });
   }
-  Rearrange(order, false);
 }
 
 void PlayListModel::ReverseRows() {
