@@ -473,12 +473,18 @@ void CMainFrame::AddPathToList(QString path) {
   auto goOn = [&self, &list] { return self && list && !self->m_bClosing; };
   const QColor face = QGuiApplication::palette().color(QPalette::Button);
   BackgroundFolderWalk walk({face.red(), face.green(), face.blue()});
-  const WalkOutcome outcome =
-      walk.Run(QFile::encodeName(path).toStdString(), [&](const PlayListEntry& entry) {
-        if (!goOn()) return false;
-        list->AddEntry(&entry);
-        return goOn();
-      });
+  auto add = [&](const PlayListEntry& entry) {
+    if (!goOn()) return false;
+    list->AddEntry(&entry);
+    return goOn();
+  };
+  // Folders without ZYR files add no rows, so no pump runs in AddEntry:
+  // the window is kept going while the walk looks for files.
+  auto waiting = [&] {
+    QCoreApplication::processEvents();
+    return goOn();
+  };
+  const WalkOutcome outcome = walk.Run(QFile::encodeName(path).toStdString(), add, waiting);
   if (outcome.leftOut > 0 && goOn()) {
     m_messagePane->setText(QString::fromUtf8(kLeftOutText).arg(outcome.leftOut));
   }

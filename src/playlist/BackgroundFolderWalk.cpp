@@ -18,6 +18,8 @@ namespace {
 constexpr std::size_t kBlockSize = 64;
 constexpr auto kShortBlockInterval = std::chrono::milliseconds(1);
 constexpr std::size_t kMaxQueuedBlocks = 64;
+// How long the receiving thread waits for files before it does something else.
+constexpr auto kIdleInterval = std::chrono::milliseconds(10);
 
 // A file as found: far smaller than its entry, which the receiving thread
 // builds, so little memory passes from one thread to the other.
@@ -62,16 +64,21 @@ class FileQueue {
     m_changed.notify_all();
   }
 
-  // Consumer side: the next blocks in order; none once the walk is over.
+  // Consumer side: the next blocks in order, or none after waiting a while.
   std::deque<Block> Take() {
     std::unique_lock lock(m_mutex);
     m_consumerWaiting = true;
-    m_changed.wait(lock, [this] { return !m_blocks.empty() || m_finished; });
+    m_changed.wait_for(lock, kIdleInterval, [this] { return !m_blocks.empty() || m_finished; });
     m_consumerWaiting = false;
     std::deque<Block> taken;
     taken.swap(m_blocks);
     m_changed.notify_all();
     return taken;
+  }
+
+  bool Finished() {
+    std::lock_guard lock(m_mutex);
+    return m_finished && m_blocks.empty();
   }
 
   void Stop() {
@@ -128,7 +135,7 @@ bool deliver(const std::deque<Block>& blocks, EntryColor color,
 BackgroundFolderWalk::BackgroundFolderWalk(EntryColor color) : m_color(color) {}
 
 WalkOutcome BackgroundFolderWalk::Run(const std::string& path,
-                                      const FolderWalker::Receiver& receiver) {
+                                      const FolderWalker::Receiver& receiver, const Idle& idle) {
   FileQueue queue;
   FolderWalker walker([&queue](std::string_view folder, std::string_view name, EntryMoment moment) {
     return queue.Put(folder, name, moment);
@@ -142,8 +149,15 @@ WalkOutcome BackgroundFolderWalk::Run(const std::string& path,
     return here.Walk(path);
   }
   bool stopped = false;
-  for (std::deque<Block> blocks = queue.Take(); !blocks.empty() && !stopped; blocks = queue.Take()) {
-    stopped = !deliver(blocks, m_color, receiver);
+  while (!stopped) {
+    const std::deque<Block> blocks = queue.Take();
+    if (!blocks.empty()) {
+      stopped = !deliver(blocks, m_color, receiver);
+    } else if (queue.Finished()) {
+      break;
+    } else {
+      stopped = idle && !idle();
+    }
   }
   queue.Stop();
   helper.join();

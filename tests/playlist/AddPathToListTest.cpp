@@ -163,3 +163,22 @@ TEST(AddPathToList, ClosingTheWindowEndsTheWalk) {
   EXPECT_GT(frame.m_pListForm->GetItemCount(), 0);
   EXPECT_LT(frame.m_pListForm->GetItemCount(), 200);
 }
+
+// A walk through folders without ZYR files adds no rows, so AddEntry never
+// pumps: the window must still take events (here its closing) meanwhile.
+TEST(AddPathToList, WindowCanBeClosedWhileAWalkFindsNothing) {
+  FrameHarness harness;
+  TreeFixture tree;
+  for (int folder = 0; folder < 5000; ++folder) tree.folder(QStringLiteral("m/d%1").arg(folder));
+  CMainFrame& frame = harness.frame();
+  bool walking = true;
+  bool closedWhileWalking = false;
+  whilePumping([&] { frame.AddPathToList(tree.path("m")); walking = false; },
+               [&](int pass) {
+                 if (pass != 0) return;
+                 closedWhileWalking = walking;
+                 frame.close();
+               });
+  EXPECT_TRUE(closedWhileWalking);
+  EXPECT_FALSE(frame.isVisible());
+}

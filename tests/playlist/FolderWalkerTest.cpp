@@ -183,3 +183,19 @@ TEST(BackgroundFolderWalk, DeliversTheWalkInItsOrderAndStopsOnRequest) {
   EXPECT_TRUE(stopped.stopped);
   EXPECT_EQ(received, 100);
 }
+
+// Folders without ZYR files deliver nothing for a while: the waiting thread
+// gets its idle calls meanwhile, and can end the walk from one.
+TEST(BackgroundFolderWalk, WaitingThreadIsCalledWhileNoFilesComeAndCanStop) {
+  TreeFixture tree;
+  for (int folder = 0; folder < 5000; ++folder) tree.folder(QStringLiteral("m/d%1").arg(folder));
+  int idleCalls = 0;
+  int received = 0;
+  BackgroundFolderWalk background({});
+  const WalkOutcome outcome = background.Run(
+      tree.bytes("m"), [&received](const PlayListEntry&) { return ++received > 0; },
+      [&idleCalls] { return ++idleCalls < 1; });
+  EXPECT_EQ(idleCalls, 1);
+  EXPECT_TRUE(outcome.stopped);
+  EXPECT_EQ(received, 0);
+}
