@@ -78,7 +78,8 @@ class PaintClock : public QObject {
     m_longest = 0;
     m_frames = 0;
   }
-  double longestGapMs() const { return m_longest / 1e6; }
+  // The longest gap, counting the one from the last frame to now.
+  double longestGapMs() const { return std::max(m_longest, m_clock.nsecsElapsed() - m_last) / 1e6; }
   int frames() const { return m_frames; }
 
  protected:
@@ -153,6 +154,7 @@ int main(int argc, char** argv) {
   std::vector<double> walks{timeSeconds([&] { frame.AddPathToList(tree.path()); })};
   const double threadCpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadCpu0;
   const double processCpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processCpu0;
+  const double longestGap = paints.longestGapMs();
   repaint.stop();
   const long peakAfter = peakResidentKiB();
   const int rows = list->GetItemCount();
@@ -160,7 +162,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "walk added %d rows, expected %d\n", rows, files);
     return 1;
   }
-  const double longestGap = paints.longestGapMs();
   const int frames = paints.frames();
 
   // Walk and find take turns, so that both meet the same load of the machine.

@@ -15,9 +15,9 @@ namespace {
 // Files travel between the threads in blocks, so that the two rarely meet at
 // the lock; a receiver that waits gets a shorter block, though not more often
 // than this, so the threads do not wake each other for every file.
-constexpr std::size_t kBlockSize = 64;
-constexpr auto kShortBlockInterval = std::chrono::milliseconds(1);
-constexpr std::size_t kMaxQueuedBlocks = 64;
+constexpr std::size_t kBlockSize = 1024;
+constexpr auto kShortBlockInterval = std::chrono::milliseconds(5);
+constexpr std::size_t kMaxQueuedBlocks = 16;
 // How long the receiving thread waits for files before it does something else.
 constexpr auto kIdleInterval = std::chrono::milliseconds(10);
 

@@ -153,12 +153,30 @@ QModelIndexList CListViewEx::selectedIndexes() const {
 
 void CListViewEx::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const {
-  if (!m_fullRow || !m_rows) {
+  if (!m_rows) {
     QTreeView::drawRow(painter, option, index);
     return;
   }
   m_rowHeight = option.rect.height();
-  DrawItem(painter, index.row(), option.rect.top(), option.rect.height());
+  if (m_fullRow) {
+    DrawItem(painter, index.row(), option.rect.top(), option.rect.height());
+  } else {
+    DrawCells(painter, option, index.row());
+  }
+}
+
+void CListViewEx::DrawCells(QPainter* painter, const QStyleOptionViewItem& option, int row) const {
+  // The usual look, cell by cell; the selected state comes from the rows.
+  const QHeaderView* columns = header();
+  for (int column = 0; column < columns->count(); ++column) {
+    QStyleOptionViewItem cell = option;
+    cell.rect = QRect(columns->sectionViewportPosition(column), option.rect.top(),
+                      columns->sectionSize(column), option.rect.height());
+    cell.state.setFlag(QStyle::State_Selected, HasSelectedLook(row));
+    cell.state.setFlag(QStyle::State_HasFocus, hasFocus() && row == FocusedRow());
+    const QModelIndex index = m_rows->index(row, column);
+    itemDelegateForIndex(index)->paint(painter, cell, index);
+  }
 }
 
 bool CListViewEx::HasSelectedLook(int row) const {

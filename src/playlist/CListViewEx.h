@@ -53,6 +53,7 @@ class CListViewEx : public QTreeView {
 
  private:
   void DrawItem(QPainter* painter, int row, int top, int height) const;
+  void DrawCells(QPainter* painter, const QStyleOptionViewItem& option, int row) const;
   void DrawCell(QPainter* painter, const QRect& cell, const QString& text, int margin, int inset,
                 Qt::Alignment alignment) const;
   bool HasSelectedLook(int row) const;

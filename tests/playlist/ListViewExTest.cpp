@@ -91,6 +91,12 @@ TEST(ListViewEx, SelectedRowIsHighlightedToTheEdgeOthersAreWhite) {
     EXPECT_EQ(image.pixelColor(x, drawn.row(0).top()), kHighlight) << x;
     EXPECT_EQ(image.pixelColor(x, middle1), QColor(Qt::white)) << x;
   }
+  // Without its own row drawing the list shows the selection cell by cell.
+  EXPECT_TRUE(drawn.view->SetFullRow(false));
+  const QImage cells = drawn.image();
+  EXPECT_EQ(cells.pixelColor(1, middle0), kHighlight);
+  EXPECT_NE(cells.pixelColor(drawn.clientWidth() - 1, middle0), kHighlight);
+  EXPECT_TRUE(drawn.view->SetFullRow(true));
   // With the focus elsewhere a selected row shows only if the list asks for it.
   drawn.view->SetShowSelAlways(false);
   EXPECT_EQ(drawn.image().pixelColor(drawn.clientWidth() - 1, middle0), QColor(Qt::white));
