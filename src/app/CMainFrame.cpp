@@ -25,8 +25,8 @@
 #include "player/CColorBar.h"
 #include "player/CSizeBar.h"
 #include "player/CZyrForm.h"
-#include "playlist/CListForm.h"
 #include "playlist/BackgroundFolderWalk.h"
+#include "playlist/CListForm.h"
 #include "resources/CommandTable.h"
 
 using namespace cmd;

@@ -45,10 +45,13 @@ TEST(FolderWalker, AddsTheZyrFilesOfAFolderAndItsSubfolders) {
   tree.file("m/y.txt");
   tree.file("m/s/z.zyr");
   tree.folder("m/s/t.ZYR");  // a folder, whatever its name
+  tree.file("m/.hidden/h.ZYR");
   const std::string m = tree.bytes("m");
   for (const std::string& path : {m, m + "/"}) {
     const Walked walked = walk(path);
-    EXPECT_EQ(sorted(walked.paths), (std::vector<std::string>{m + "/s/z.zyr", m + "/x.ZYR"})) << path;
+    EXPECT_EQ(sorted(walked.paths),
+              (std::vector<std::string>{m + "/.hidden/h.ZYR", m + "/s/z.zyr", m + "/x.ZYR"}))
+        << path;
     EXPECT_EQ(walked.outcome.leftOut, 0);
   }
   const Walked walked = walk(m);
