@@ -103,9 +103,9 @@ TEST(AddPathToList, AddAndDeleteCommandsWorkOnTheList) {
 }
 
 // Commands run from the pump between two rows: deleting the selection,
-// sorting and starting a new list (every row deleted from the last up).
-// Afterwards the list must hold each file at most once, and walking the
-// folder again must bring it to exactly every file: the duplicate test
+// sorting, another walk and starting a new list (every row deleted from the
+// last up). Afterwards the list must hold each file at most once, and walking
+// the folders again must bring it to exactly every file: the duplicate test
 // agrees with the rows.
 TEST(AddPathToList, CommandsInTheMiddleOfAWalkLeaveASoundList) {
   CListForm::ResetSortDirections();
@@ -117,6 +117,7 @@ TEST(AddPathToList, CommandsInTheMiddleOfAWalkLeaveASoundList) {
       files << tree.file(QStringLiteral("m/d%1/f%2.ZYR").arg(folder).arg(file));
     }
   }
+  for (int file = 0; file < 30; ++file) files << tree.file(QStringLiteral("n/g%1.ZYR").arg(file));
   files.sort();
   CMainFrame& frame = harness.frame();
   CListForm& list = *frame.m_pListForm;
@@ -125,7 +126,10 @@ TEST(AddPathToList, CommandsInTheMiddleOfAWalkLeaveASoundList) {
   whilePumping([&] { frame.AddPathToList(tree.path("m")); },
                [&](int pass) {
                  const int count = list.GetItemCount();
-                 if (pass % 7 == 3 && count > 4) {
+                 if (pass == 40) {
+                   frame.AddPathToList(tree.path("n"));
+                   ++commands;
+                 } else if (pass % 7 == 3 && count > 4) {
                    list.SetItemSelected(count - 1, true);
                    list.SetItemSelected(count / 2, true);
                    frame.OnDeleteFromList();
@@ -144,6 +148,7 @@ TEST(AddPathToList, CommandsInTheMiddleOfAWalkLeaveASoundList) {
   EXPECT_LT(afterWalk.size(), files.size());
 
   frame.AddPathToList(tree.path("m"));
+  frame.AddPathToList(tree.path("n"));
   QStringList all = paths(list);
   all.sort();
   EXPECT_EQ(all, files);
