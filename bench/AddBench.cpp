@@ -14,10 +14,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <functional>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -176,9 +176,10 @@ int main(int argc, char** argv) {
   std::sort(finds.begin(), finds.end());
   const double walk = walks[1];
   const double find = finds[1];
-  std::printf("walk of %d files in %d folders: %.3f s (median of 3; first walk: %.3f s cpu on the "
-              "user-interface thread, %.3f s in all), find: %.3f s (median of 3)\n",
-              files, folders, walk, threadCpu, processCpu, find);
+  std::printf(
+      "walk of %d files in %d folders: %.3f s (median of 3; first walk: %.3f s cpu on the "
+      "user-interface thread, %.3f s in all), find: %.3f s (median of 3)\n",
+      files, folders, walk, threadCpu, processCpu, find);
   reportFigure("walk/find ratio", walk / find, "", "<= 3", walk / find <= 3);
   std::printf("%d frames painted during the first walk\n", frames);
   reportFigure("longest paint gap during walk", longestGap, "ms", "<= 100", longestGap <= 100);
@@ -205,8 +206,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "delete left %d rows\n", list->GetItemCount());
     return 1;
   }
-  reportFigure("delete " + std::to_string((rows + 1) / 2) + " selected rows of " +
-                   std::to_string(rows),
-               remove, "s", "<= 0.3", remove <= 0.3);
+  reportFigure(
+      "delete " + std::to_string((rows + 1) / 2) + " selected rows of " + std::to_string(rows),
+      remove, "s", "<= 0.3", remove <= 0.3);
   return 0;
 }

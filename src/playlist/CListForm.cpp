@@ -54,7 +54,8 @@ void CListForm::OnInitialUpdate() {
   m_wndList->SetFullRow(true);
   for (int column = 0; column < kColumnCount; ++column) {
     const ColumnFormat& format = kColumns[column];
-    m_wndList->InsertColumn(column, QString::fromUtf8(format.title), format.alignment, format.width);
+    m_wndList->InsertColumn(column, QString::fromUtf8(format.title), format.alignment,
+                            format.width);
   }
 }
 
@@ -123,7 +124,8 @@ int CListForm::GetFirstSelectedItem() const { return m_rows->NextSelected(-1); }
 int CListForm::GetNextSelectedItem(int after) const { return m_rows->NextSelected(after); }
 
 void CListForm::SetItemSelected(int row, bool selected) {
-  m_rows->MarkRows(row, row, selected ? PlayListModel::Mark::Select : PlayListModel::Mark::Deselect);
+  m_rows->MarkRows(row, row,
+                   selected ? PlayListModel::Mark::Select : PlayListModel::Mark::Deselect);
 }
 
 PlayListEntry* CListForm::GetEntry(int row) const { return m_rows->Entry(row); }

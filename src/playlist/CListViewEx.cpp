@@ -188,8 +188,8 @@ void CListViewEx::DrawItem(QPainter* painter, int row, int top, int height) cons
   const int columnCount = columns->count();
   if (columnCount == 0) return;
   const int left = columns->sectionViewportPosition(0);
-  const int boundsRight = columns->sectionViewportPosition(columnCount - 1) +
-                          columns->sectionSize(columnCount - 1);
+  const int boundsRight =
+      columns->sectionViewportPosition(columnCount - 1) + columns->sectionSize(columnCount - 1);
   const QPalette& colors = palette();
   const bool selected = HasSelectedLook(row);
 

@@ -49,7 +49,8 @@ void EntryKeySet::Erase(const PlayListEntry* entry) {
   // lie between the gap and itself, so that no lookup stops short of it.
   for (std::size_t slot = Next(hole); m_slots[slot].entry; slot = Next(slot)) {
     const std::size_t home = Home(m_slots[slot].hash);
-    const bool reachable = hole <= slot ? (hole < home && home <= slot) : (hole < home || home <= slot);
+    const bool reachable =
+        hole <= slot ? (hole < home && home <= slot) : (hole < home || home <= slot);
     if (reachable) continue;
     m_slots[hole] = m_slots[slot];
     hole = slot;

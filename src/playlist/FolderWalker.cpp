@@ -29,9 +29,8 @@ bool isDotOrDotDot(const char* name) {
 }  // namespace
 
 FolderWalker::FolderWalker(EntryColor color, Receiver receiver)
-    : FolderWalker([color, receiver = std::move(receiver)](std::string_view folder,
-                                                           std::string_view name,
-                                                           EntryMoment moment) {
+    : FolderWalker([color, receiver = std::move(receiver)](
+                       std::string_view folder, std::string_view name, EntryMoment moment) {
         PlayListEntry entry;
         return !MakeFileEntry(folder, name, moment, color, &entry) || receiver(entry);
       }) {}
@@ -50,7 +49,8 @@ void FolderWalker::SetExcludedFolders(const std::vector<std::string>& paths) {
     if (stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) continue;
     struct stat parent {};
     const std::string parentPath = path + "/..";
-    const bool ownFileSystem = stat(parentPath.c_str(), &parent) == 0 && parent.st_dev != status.st_dev;
+    const bool ownFileSystem =
+        stat(parentPath.c_str(), &parent) == 0 && parent.st_dev != status.st_dev;
     if (ownFileSystem && !(haveRoot && root.st_dev == status.st_dev)) {
       m_excludedDevices.push_back(status.st_dev);
     } else {
@@ -139,7 +139,8 @@ bool FolderWalker::AddFile(std::string_view folder, std::string_view name,
 bool FolderWalker::IsExcluded(const FolderId& id) const {
   return std::find(m_excludedDevices.begin(), m_excludedDevices.end(), id.device) !=
              m_excludedDevices.end() ||
-         std::find(m_excludedFolders.begin(), m_excludedFolders.end(), id) != m_excludedFolders.end();
+         std::find(m_excludedFolders.begin(), m_excludedFolders.end(), id) !=
+             m_excludedFolders.end();
 }
 
 EntryMoment FolderWalker::MomentOf(std::time_t moment) {

@@ -1,7 +1,8 @@
 #include "playlist/PlayListEntry.h"
 
-#include <QStringDecoder>
 #include <iconv.h>
+
+#include <QStringDecoder>
 #include <cstdio>
 #include <cstring>
 
@@ -29,7 +30,9 @@ std::size_t utf8Boundary(std::string_view bytes, std::size_t limit) {
   return end;
 }
 
-bool isShiftJisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool isShiftJisLead(unsigned char c) {
+  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
 
 std::size_t shiftJisBoundary(std::string_view bytes, std::size_t limit) {
   std::size_t end = 0;
@@ -54,7 +57,8 @@ QString fromCodePage932(std::string_view bytes) {
   char* out = output.data();
   std::size_t inLeft = input.size();
   std::size_t outLeft = output.size();
-  while (inLeft > 0 && iconv(converter, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)) {
+  while (inLeft > 0 &&
+         iconv(converter, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)) {
     // An undecodable byte: take it as it is and go on after it.
     const QByteArray latin = QString(QChar(static_cast<unsigned char>(*in))).toUtf8();
     if (outLeft < static_cast<std::size_t>(latin.size())) break;
@@ -138,7 +142,8 @@ std::pair<std::string_view, std::string_view> SplitPath(std::string_view path) {
 
 QString DecodeEntryText(std::string_view bytes, std::size_t limit) {
   QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-  const QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(utf8Boundary(bytes, limit))));
+  const QString text =
+      utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(utf8Boundary(bytes, limit))));
   if (!utf8.hasError()) return text;
   return fromCodePage932(bytes.substr(0, shiftJisBoundary(bytes, limit)));
 }

@@ -28,7 +28,8 @@ struct PlayListEntry {
 // The record is written to and read from list files as it sits in memory.
 static_assert(std::endian::native == std::endian::little,
               "list-file integers are little-endian and are stored as they sit in memory");
-static_assert(std::is_standard_layout_v<PlayListEntry> && std::is_trivially_copyable_v<PlayListEntry>);
+static_assert(std::is_standard_layout_v<PlayListEntry> &&
+              std::is_trivially_copyable_v<PlayListEntry>);
 static_assert(sizeof(PlayListEntry) == 596);
 static_assert(offsetof(PlayListEntry, name) == 0);
 static_assert(offsetof(PlayListEntry, folder) == 64);

@@ -169,8 +169,9 @@ void PlayListModel::SortByColumn(int column) {
     for (std::size_t row = 0; row < m_rows.size(); ++row) {
       keyed.emplace_back(keyOf(*m_rows[row].entry), static_cast<int>(row));
     }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [&less](const auto& first, const auto& second) { return less(first.first, second.first); });
+    std::stable_sort(keyed.begin(), keyed.end(), [&less](const auto& first, const auto& second) {
+      return less(first.first, second.first);
+    });
     std::vector<int> order;
     order.reserve(keyed.size());
     for (const auto& item : keyed) order.push_back(item.second);

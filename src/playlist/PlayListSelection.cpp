@@ -8,7 +8,8 @@ PlayListSelection::PlayListSelection(PlayListModel* model, QObject* parent)
   connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { m_pending.clear(); });
 }
 
-void PlayListSelection::select(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) {
+void PlayListSelection::select(const QModelIndex& index,
+                               QItemSelectionModel::SelectionFlags command) {
   select(QItemSelection(index, index), command);
 }
 

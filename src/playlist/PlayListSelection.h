@@ -16,7 +16,8 @@ class PlayListSelection : public QItemSelectionModel {
   explicit PlayListSelection(PlayListModel* model, QObject* parent = nullptr);
 
   void select(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override;
-  void select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command) override;
+  void select(const QItemSelection& selection,
+              QItemSelectionModel::SelectionFlags command) override;
   void clear() override;
 
  private:

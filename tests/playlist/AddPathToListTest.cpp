@@ -80,7 +80,8 @@ TEST(AddPathToList, StatusBarCountsFilesTooLongToAdd) {
   TreeFixture tree;
   tree.file("m/ok.ZYR");
   tree.file(QStringLiteral("m/") + QString(70, QLatin1Char('n')) + QStringLiteral(".ZYR"));
-  tree.file(QStringLiteral("m/") + QString(30, QChar(0x540D)) + QStringLiteral(".zyr"));  // 90 bytes
+  tree.file(QStringLiteral("m/") + QString(30, QChar(0x540D)) +
+            QStringLiteral(".zyr"));  // 90 bytes
   harness.frame().AddPathToList(tree.path("m"));
   EXPECT_EQ(harness.frame().m_pListForm->GetItemCount(), 1);
   EXPECT_EQ(harness.frame().messagePane()->text(),
@@ -178,12 +179,16 @@ TEST(AddPathToList, WindowCanBeClosedWhileAWalkFindsNothing) {
   CMainFrame& frame = harness.frame();
   bool walking = true;
   bool closedWhileWalking = false;
-  whilePumping([&] { frame.AddPathToList(tree.path("m")); walking = false; },
-               [&](int pass) {
-                 if (pass != 0) return;
-                 closedWhileWalking = walking;
-                 frame.close();
-               });
+  whilePumping(
+      [&] {
+        frame.AddPathToList(tree.path("m"));
+        walking = false;
+      },
+      [&](int pass) {
+        if (pass != 0) return;
+        closedWhileWalking = walking;
+        frame.close();
+      });
   EXPECT_TRUE(closedWhileWalking);
   EXPECT_FALSE(frame.isVisible());
 }

@@ -29,14 +29,16 @@ TEST(EntryKeySet, AgreesWithASetOfKeysThroughInsertsAndErases) {
     const bool erase = !live.empty() && random() % 3 == 0;
     if (erase) {
       const std::size_t victim = random() % live.size();
-      expected.erase({std::string(EntryName(*live[victim])), std::string(EntryFolder(*live[victim]))});
+      expected.erase(
+          {std::string(EntryName(*live[victim])), std::string(EntryFolder(*live[victim]))});
       keys.Erase(live[victim].get());
       live.erase(live.begin() + static_cast<std::ptrdiff_t>(victim));
       continue;
     }
     // Few distinct keys, so that duplicates and long probe runs are common.
     auto entry = std::make_unique<PlayListEntry>(keyEntry(random() % 700, random() % 3));
-    const bool isNew = expected.insert({std::string(EntryName(*entry)), std::string(EntryFolder(*entry))}).second;
+    const bool isNew =
+        expected.insert({std::string(EntryName(*entry)), std::string(EntryFolder(*entry))}).second;
     ASSERT_EQ(keys.Insert(entry.get()), isNew) << step;
     if (isNew) live.push_back(std::move(entry));
   }
@@ -44,8 +46,8 @@ TEST(EntryKeySet, AgreesWithASetOfKeysThroughInsertsAndErases) {
   for (unsigned name = 0; name < 700; ++name) {
     for (unsigned folder = 0; folder < 3; ++folder) {
       const PlayListEntry probe = keyEntry(name, folder);
-      EXPECT_EQ(keys.Contains(probe),
-                expected.contains({std::string(EntryName(probe)), std::string(EntryFolder(probe))}));
+      EXPECT_EQ(keys.Contains(probe), expected.contains({std::string(EntryName(probe)),
+                                                         std::string(EntryFolder(probe))}));
     }
   }
 }

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <QFile>
@@ -71,19 +71,25 @@ TEST(FolderWalker, ASubfolderIsWalkedWhereItIsMet) {
   ASSERT_EQ(paths.size(), 5u);
   // Depth first: the three files under s come one after the other.
   auto position = [&paths, &tree](const char* name) {
-    return std::find(paths.begin(), paths.end(), tree.bytes(QString::fromLatin1(name))) - paths.begin();
+    return std::find(paths.begin(), paths.end(), tree.bytes(QString::fromLatin1(name))) -
+           paths.begin();
   };
-  const std::vector<long> under{position("m/s/c.ZYR"), position("m/s/d.ZYR"), position("m/s/u/e.ZYR")};
-  EXPECT_EQ(*std::max_element(under.begin(), under.end()) - *std::min_element(under.begin(), under.end()), 2);
+  const std::vector<long> under{position("m/s/c.ZYR"), position("m/s/d.ZYR"),
+                                position("m/s/u/e.ZYR")};
+  EXPECT_EQ(
+      *std::max_element(under.begin(), under.end()) - *std::min_element(under.begin(), under.end()),
+      2);
 }
 
 TEST(FolderWalker, APathNamingAFileGivesThatFileWithoutATest) {
   TreeFixture tree;
   tree.file("m/clip.ZYR");
   tree.file("m/notes.txt");
-  EXPECT_EQ(walk(tree.bytes("m/clip.ZYR")).paths, std::vector<std::string>{tree.bytes("m/clip.ZYR")});
+  EXPECT_EQ(walk(tree.bytes("m/clip.ZYR")).paths,
+            std::vector<std::string>{tree.bytes("m/clip.ZYR")});
   // The extension test is the play list's: the walk hands the file on.
-  EXPECT_EQ(walk(tree.bytes("m/notes.txt")).paths, std::vector<std::string>{tree.bytes("m/notes.txt")});
+  EXPECT_EQ(walk(tree.bytes("m/notes.txt")).paths,
+            std::vector<std::string>{tree.bytes("m/notes.txt")});
   EXPECT_TRUE(walk("").paths.empty());
   EXPECT_TRUE(walk(tree.bytes("m/missing.ZYR")).paths.empty());
   EXPECT_TRUE(walk(tree.bytes("m/clip.ZYR/")).paths.empty());
@@ -100,8 +106,9 @@ TEST(FolderWalker, LinksBackIntoTheWalkAreNotFollowedOthersAre) {
   ASSERT_TRUE(tree.link(tree.path("m/x.ZYR"), "m/s/alias.ZYR"));
   ASSERT_TRUE(tree.link(tree.path("gone"), "m/s/broken.ZYR"));
   const std::string m = tree.bytes("m");
-  EXPECT_EQ(sorted(walk(m).paths), (std::vector<std::string>{m + "/s/alias.ZYR", m + "/s/away/w.ZYR",
-                                                             m + "/s/z.ZYR", m + "/x.ZYR"}));
+  EXPECT_EQ(sorted(walk(m).paths),
+            (std::vector<std::string>{m + "/s/alias.ZYR", m + "/s/away/w.ZYR", m + "/s/z.ZYR",
+                                      m + "/x.ZYR"}));
 }
 
 TEST(FolderWalker, ExcludedFoldersAreNotEnteredEvenThroughLinks) {
@@ -110,14 +117,15 @@ TEST(FolderWalker, ExcludedFoldersAreNotEnteredEvenThroughLinks) {
   tree.file("m/skip/y.ZYR");
   ASSERT_TRUE(tree.link(tree.path("m/skip"), "m/alias"));
   const std::vector<std::string> excluded{tree.bytes("m/skip")};
-  EXPECT_EQ(walk(tree.bytes("m"), &excluded).paths, std::vector<std::string>{tree.bytes("m/x.ZYR")});
+  EXPECT_EQ(walk(tree.bytes("m"), &excluded).paths,
+            std::vector<std::string>{tree.bytes("m/x.ZYR")});
   EXPECT_TRUE(walk(tree.bytes("m/skip"), &excluded).paths.empty());
 }
 
 TEST(FolderWalker, FilesTooLongForTheirFieldsAreCountedNotAdded) {
   TreeFixture tree;
-  const QString fits = QString(59, QLatin1Char('a')) + QStringLiteral(".ZYR");      // 63 bytes
-  const QString tooLong = QString(60, QLatin1Char('b')) + QStringLiteral(".zyr");   // 64 bytes
+  const QString fits = QString(59, QLatin1Char('a')) + QStringLiteral(".ZYR");     // 63 bytes
+  const QString tooLong = QString(60, QLatin1Char('b')) + QStringLiteral(".zyr");  // 64 bytes
   tree.file(QStringLiteral("m/") + fits);
   tree.file(QStringLiteral("m/") + tooLong);
   tree.file(QStringLiteral("m/") + QString(70, QLatin1Char('c')) + QStringLiteral(".txt"));
@@ -125,8 +133,8 @@ TEST(FolderWalker, FilesTooLongForTheirFieldsAreCountedNotAdded) {
   QString deep = QStringLiteral("m");
   const int rootLength = static_cast<int>(tree.bytes().size()) + 1;
   while (rootLength + deep.size() + 1 < 512) {
-    deep += QLatin1Char('/') + QString(std::min<qsizetype>(200, 512 - rootLength - deep.size() - 2),
-                                       QLatin1Char('d'));
+    deep += QLatin1Char('/') +
+            QString(std::min<qsizetype>(200, 512 - rootLength - deep.size() - 2), QLatin1Char('d'));
   }
   ASSERT_EQ(rootLength + deep.size() + 1, 512);
   tree.file(deep + QStringLiteral("/deep.ZYR"));
@@ -144,7 +152,8 @@ TEST(FolderWalker, CreationTimeIsTheBirthTimeWhereRecorded) {
   ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
   struct statx status {};
   ASSERT_EQ(statx(AT_FDCWD, file.c_str(), 0, STATX_BTIME | STATX_MTIME, &status), 0);
-  const std::time_t expected = (status.stx_mask & STATX_BTIME) ? status.stx_btime.tv_sec : 1050391805;
+  const std::time_t expected =
+      (status.stx_mask & STATX_BTIME) ? status.stx_btime.tv_sec : 1050391805;
   const Walked walked = walk(file);
   ASSERT_EQ(walked.entries.size(), 1u);
   EXPECT_EQ(walked.entries[0].date, LocalMoment(expected).date);
@@ -165,7 +174,8 @@ TEST(FolderWalker, StopsWhenTheReceiverSaysSo) {
 TEST(BackgroundFolderWalk, DeliversTheWalkInItsOrderAndStopsOnRequest) {
   TreeFixture tree;
   for (int folder = 0; folder < 20; ++folder) {
-    for (int file = 0; file < 30; ++file) tree.file(QStringLiteral("m/d%1/f%2.ZYR").arg(folder).arg(file));
+    for (int file = 0; file < 30; ++file)
+      tree.file(QStringLiteral("m/d%1/f%2.ZYR").arg(folder).arg(file));
   }
   tree.file(QStringLiteral("m/") + QString(70, QLatin1Char('x')) + QStringLiteral(".ZYR"));
   const Walked direct = walk(tree.bytes("m"));
@@ -181,8 +191,8 @@ TEST(BackgroundFolderWalk, DeliversTheWalkInItsOrderAndStopsOnRequest) {
   EXPECT_FALSE(outcome.stopped);
 
   int received = 0;
-  const WalkOutcome stopped =
-      background.Run(tree.bytes("m"), [&received](const PlayListEntry&) { return ++received < 100; });
+  const WalkOutcome stopped = background.Run(
+      tree.bytes("m"), [&received](const PlayListEntry&) { return ++received < 100; });
   EXPECT_TRUE(stopped.stopped);
   EXPECT_EQ(received, 100);
 }

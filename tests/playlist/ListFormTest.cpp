@@ -62,8 +62,10 @@ TEST(ListForm, HasThreeColumnsWithTitlesAlignmentsAndWidths) {
   const Qt::Alignment alignments[] = {Qt::AlignHCenter, Qt::AlignLeft, Qt::AlignLeft};
   const int widths[] = {120, 100, 500};
   for (int column = 0; column < 3; ++column) {
-    EXPECT_EQ(model->headerData(column, Qt::Horizontal).toString(), QString::fromUtf8(titles[column]));
-    const auto alignment = Qt::Alignment(model->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
+    EXPECT_EQ(model->headerData(column, Qt::Horizontal).toString(),
+              QString::fromUtf8(titles[column]));
+    const auto alignment =
+        Qt::Alignment(model->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
     EXPECT_EQ(alignment & Qt::AlignHorizontal_Mask, alignments[column]);
     EXPECT_EQ(view->columnWidth(column), widths[column]);
   }
@@ -74,9 +76,9 @@ TEST(ListForm, AcceptsZyrNamesOnly) {
     std::string name;
     bool added;
   };
-  const Case cases[] = {{"clip.zyr", true},  {"clip.ZYR", true},  {"CLIP.Zyr", true}, {".zyr", true},
-                        {"clip.zyr1", false}, {"clip.ZY", false}, {"", false},        {"zyr", false},
-                        {"clip.zyr ", false}};
+  const Case cases[] = {{"clip.zyr", true}, {"clip.ZYR", true},   {"CLIP.Zyr", true},
+                        {".zyr", true},     {"clip.zyr1", false}, {"clip.ZY", false},
+                        {"", false},        {"zyr", false},       {"clip.zyr ", false}};
   for (const Case& c : cases) {
     CListForm list;
     add(list, makeEntry(c.name));

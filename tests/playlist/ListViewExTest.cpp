@@ -122,7 +122,8 @@ TEST(ListViewEx, LongCellTextEndsInDotsWithinItsColumn) {
   };
   int x = runs.last().second;
   int dotColumns = 0;
-  for (; x > 220 && !inkAbove(x); --x) dotColumns += !inkRuns(image, row, x, x + 1, kHighlight).isEmpty();
+  for (; x > 220 && !inkAbove(x); --x)
+    dotColumns += !inkRuns(image, row, x, x + 1, kHighlight).isEmpty();
   EXPECT_GE(dotColumns, 3);
   EXPECT_LE(runs.last().second - x, 16);
   EXPECT_GT(x, 300);  // text comes before the dots

@@ -53,10 +53,9 @@ TEST(PlayListEntry, ComparesKeysAsUnsignedCaseSensitiveBytes) {
   };
   const Case cases[] = {
       {"z.ZYR", "\xC3\xA9.ZYR", 0, -1},  // é (0xC3 ...) sorts after every ASCII byte
-      {"B.ZYR", "a.ZYR", 0, -1},          // upper case before lower case
-      {"a.ZYR", "a.ZYR1", 0, -1},         // the key that ends first comes first
-      {"a.ZYR", "a.ZYR", 0, 0},
-      {"/m/", "/M/", 2, 1},
+      {"B.ZYR", "a.ZYR", 0, -1},         // upper case before lower case
+      {"a.ZYR", "a.ZYR1", 0, -1},        // the key that ends first comes first
+      {"a.ZYR", "a.ZYR", 0, 0},         {"/m/", "/M/", 2, 1},
   };
   for (const Case& c : cases) {
     const PlayListEntry first = c.column == 0 ? makeEntry(c.first) : makeEntry("x.ZYR", c.first);
@@ -93,7 +92,8 @@ TEST(PlayListEntry, FileEntryFitsItsFieldsOrIsRefused) {
 }
 
 TEST(PlayListEntry, SplitsAPathAfterItsLastSeparator) {
-  EXPECT_EQ(SplitPath("/a/b/x.ZYR"), std::make_pair(std::string_view("/a/b/"), std::string_view("x.ZYR")));
+  EXPECT_EQ(SplitPath("/a/b/x.ZYR"),
+            std::make_pair(std::string_view("/a/b/"), std::string_view("x.ZYR")));
   EXPECT_EQ(SplitPath("x.ZYR"), std::make_pair(std::string_view(), std::string_view("x.ZYR")));
 }
 

@@ -33,7 +33,7 @@ TEST(ShortenToFit, KeepsTheLongestWholeCharacterPrefixThatFitsWithTheDots) {
 
 TEST(ShortenToFit, NeverKeepsLessThanOneWholeCharacter) {
   const QFontMetrics metrics(QApplication::font());
-  const QString smiles = QString::fromUtf8("😀😀😀");       // characters of two UTF-16 units
+  const QString smiles = QString::fromUtf8("😀😀😀");            // characters of two UTF-16 units
   const QString accented = QString::fromUtf8("e\u0301tude");  // e + combining accent
   EXPECT_EQ(ShortenToFit(metrics, QStringLiteral("abcdef"), 1, 4), QStringLiteral("a..."));
   EXPECT_EQ(ShortenToFit(metrics, QStringLiteral("W"), 1, 4), QStringLiteral("W..."));

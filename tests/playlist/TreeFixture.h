@@ -5,12 +5,12 @@
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 #include <string>
 
 #include "playlist/CListForm.h"
 #include "playlist/CListViewEx.h"
 #include "playlist/PlayListEntry.h"
-#include <QTest>
 
 // A temporary folder to build small trees of files, folders and links in.
 class TreeFixture {
