@@ -9,6 +9,7 @@ cd "$(dirname "$0")/.."
 BENCHES=(
   "bench/jpeg_encode_bench"
   "bench/folder_tree_bench"
+  "bench/pelmora_add_bench"
 )
 
 if [ ${#BENCHES[@]} -eq 0 ]; then

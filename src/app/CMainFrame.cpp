@@ -4,10 +4,12 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QSplitter>
@@ -22,10 +24,12 @@
 #include "app/ScreenPlacement.h"
 #include "app/SettingsFile.h"
 #include "browser/CTreeForm.h"
+#include "browser/LocalPath.h"
 #include "listfile/CPelmoraDoc.h"
 #include "player/CColorBar.h"
 #include "player/CSizeBar.h"
 #include "player/CZyrForm.h"
+#include "playlist/BackgroundFolderWalk.h"
 #include "playlist/CListForm.h"
 #include "resources/CommandTable.h"
 
@@ -42,6 +46,9 @@ constexpr int kColorBarWidth = 210;
 constexpr int kSizeBarWidth = 80;
 constexpr int kLockPollMs = 300;
 constexpr int kRecentFilesPosition = 9;  // in the File menu, counted from 0
+
+// Shown when a walk met ZYR files that no entry can hold.
+constexpr const char* kLeftOutText = "%1 個のファイルは名前またはパスが長すぎるため追加できませんでした";
 
 struct MenuItem {
   int id;  // 0: separator
@@ -422,6 +429,7 @@ void CMainFrame::OnSize() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  m_bClosing = true;  // a walk pumping events ends after this close
   OnClose();
   event->accept();
 }
@@ -513,17 +521,54 @@ void CMainFrame::OnUpdatePlayMode() {
   m_commands.value(ID_LIST_LOOP)->setChecked(m_nPlayMode != FileNotLoop && m_nPlayMode != FileLoop);
 }
 
-// The handlers below are completed by the player, play-list, list-file and
-// export work; until then they leave everything as it is.
-void CMainFrame::PlaySelected() {}
-void CMainFrame::AddPathToList(QString path) { emit addPathRequested(path); }
+void CMainFrame::PlaySelected() {
+  const int row = m_pListForm->GetFirstSelectedItem();
+  if (row < 0) return;
+  const PlayListEntry* entry = m_pListForm->GetEntry(row);
+  // The player work adds here: LoadEntry on the player view with the loop
+  // flag of FileLoop, and the colour bar moved to the entry's colour.
+  setWindowTitle(DecodeEntryText(EntryFolder(*entry), PlayListEntry::kFolderSize) +
+                 DecodeEntryText(EntryName(*entry), PlayListEntry::kNameSize) +
+                 QString::fromUtf8(res::kTitleSuffix));
+}
+
+void CMainFrame::AddPathToList(QString path) {
+  emit addPathRequested(path);
+  // The pump in AddEntry may run anything, the closing of this window too:
+  // the walk ends as soon as the window closes or the list is gone.
+  QPointer<CMainFrame> self(this);
+  QPointer<CListForm> list(m_pListForm);
+  auto goOn = [&self, &list] { return self && list && !self->m_bClosing; };
+  const QColor face = QGuiApplication::palette().color(QPalette::Button);
+  BackgroundFolderWalk walk({face.red(), face.green(), face.blue()});
+  auto add = [&](const PlayListEntry& entry) {
+    if (!goOn()) return false;
+    list->AddEntry(&entry);
+    return goOn();
+  };
+  // Folders without ZYR files add no rows, so no pump runs in AddEntry:
+  // the window is kept going while the walk looks for files.
+  auto waiting = [&] {
+    QCoreApplication::processEvents();
+    return goOn();
+  };
+  const WalkOutcome outcome = walk.Run(localpath::toBytes(path).toStdString(), add, waiting);
+  if (outcome.leftOut > 0 && goOn()) {
+    m_messagePane->setText(QString::fromUtf8(kLeftOutText).arg(outcome.leftOut));
+  }
+}
+
+void CMainFrame::OnAddToList() { AddPathToList(m_pTreeForm->m_strSelectedPath); }
+
+void CMainFrame::OnDeleteFromList() { m_pListForm->DeleteEntry(-1); }
+
+// The handlers below are completed by the player and export work; until
+// then they leave everything as it is.
 void CMainFrame::OnPlay() {}
 void CMainFrame::OnPause() {}
 void CMainFrame::OnRewind() {}
 void CMainFrame::OnPrev() {}
 void CMainFrame::OnNext() {}
-void CMainFrame::OnAddToList() {}
-void CMainFrame::OnDeleteFromList() {}
 void CMainFrame::OnSaveJpeg() {}
 void CMainFrame::OnFileNotLoop() {}
 void CMainFrame::OnFileLoop() {}

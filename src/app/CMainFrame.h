@@ -97,6 +97,8 @@ class CMainFrame : public QMainWindow {
   QToolBar* m_wndToolBar = nullptr;
   bool m_bSplitterCreated = false;
   int m_nPlayMode = ListLoop;
+  // Set once the window is closing; long work that pumps events stops then.
+  bool m_bClosing = false;
 
  signals:
   // A path handed to AddPathToList, before it is added; lets an observer see
