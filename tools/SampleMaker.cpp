@@ -28,7 +28,6 @@ zyr::Status writeFrames(const QString& path, QImage canvas, int frames, int fps,
   zyr::FileSink sink;
   zyr::Status status = sink.open(QFile::encodeName(path).toStdString());
   zyr::WriterOptions options;
-  options.level = 3;
   zyr::Writer writer(sink, options);
   if (status) status = writer.begin(std::uint32_t(canvas.width()), std::uint32_t(canvas.height()));
   for (int i = 0; status && i < frames; ++i) {

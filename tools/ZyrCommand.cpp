@@ -31,7 +31,7 @@ const char* const kEncodeHelp =
     "in the order given. All pictures must have the same size.\n"
     "  --delay MS         time each single picture is shown (default 100); GIF frames\n"
     "                     keep their own delays, and a GIF delay of 0 takes MS\n"
-    "  --level N          zstd compression level 1..19 (default 3)\n"
+    "  --level N          zstd compression level 1..19 (default 7)\n"
     "  --key-interval N   store a whole frame at least every N frames (default 120)\n";
 
 const char* const kInfoHelp =
@@ -117,7 +117,7 @@ int ZyrCommand::encode(const QStringList& given) {
   if (wantsHelp(given)) return usage(kEncodeHelp, 0);
   QStringList args = given;
   bool ok = true;
-  QString output, delay = QStringLiteral("100"), level = QStringLiteral("3"), interval = QStringLiteral("120");
+  QString output, delay = QStringLiteral("100"), level = QStringLiteral("7"), interval = QStringLiteral("120");
   takeOption(args, QStringLiteral("-o"), output, ok);
   takeOption(args, QStringLiteral("--delay"), delay, ok);
   takeOption(args, QStringLiteral("--level"), level, ok);

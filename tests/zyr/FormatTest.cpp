@@ -42,11 +42,15 @@ zyr::Status readAll(const Bytes& bytes, std::vector<Bytes>* pictures = nullptr) 
 
 }  // namespace
 
-TEST(ZyrFormat, EveryFrameDecodesExactlyInAnyOrder) {
+class ZyrFormatEncoding : public ::testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(RowDelta, ZyrFormatEncoding, ::testing::Bool());
+
+TEST_P(ZyrFormatEncoding, EveryFrameDecodesExactlyInAnyOrder) {
   const auto animation = fixtures::movingSquare(40, 24, 30, 7);
   zyr::WriterOptions options;
   options.keyInterval = 8;
   options.tile = 8;
+  options.rowDelta = GetParam();
   zyr::Status status;
   auto reader = openBytes(fixtures::encode(animation, options), status);
   ASSERT_TRUE(status) << status.text();
@@ -144,6 +148,8 @@ TEST(ZyrFormat, HostileFilesGiveClearErrors) {
   outside.pixels = Bytes(8, 1);
   RawFrame instant = key();
   instant.durationMs = 0;
+  RawFrame encoded = key();
+  encoded.encoding = 2;
 
   const struct {
     const char* name;
@@ -163,6 +169,7 @@ TEST(ZyrFormat, HostileFilesGiveClearErrors) {
       {"delta as first frame", withFrames(plain, {deltaFirst}), "first frame is not a key frame"},
       {"rectangle outside", withFrames(plain, {key(), outside}), "frame 1: rectangle outside the picture"},
       {"zero duration", withFrames(plain, {instant}), "duration 0 ms out of range"},
+      {"unknown pixel encoding", withFrames(plain, {encoded}), "frame 0: unknown pixel encoding"},
   };
   for (const auto& c : cases) {
     const zyr::Status status = readAll(fixtures::assemble(c.file));
@@ -174,7 +181,7 @@ TEST(ZyrFormat, HostileFilesGiveClearErrors) {
 // A changed bit either gives an error or, where the compressed stream does
 // not depend on it, exactly the original pictures: never different ones.
 TEST(ZyrFormat, EveryTruncationAndEveryDamagedByteIsCaught) {
-  const Bytes good = fixtures::encode(fixtures::movingSquare(12, 10, 4), {3, 120, 4, 0.5});
+  const Bytes good = fixtures::encode(fixtures::movingSquare(12, 10, 4), {3, 120, 4, 0.5, true});
   std::vector<Bytes> original;
   ASSERT_TRUE(readAll(good, &original));
   for (std::size_t size = 0; size < good.size(); ++size)

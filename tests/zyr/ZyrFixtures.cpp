@@ -106,7 +106,7 @@ Bytes assemble(const RawFile& file) {
     zyr::ByteAppender p(payload);
     p.u32(std::uint32_t(i));
     p.u8(std::uint8_t(f.kind));
-    p.u8(0);
+    p.u8(f.encoding);
     p.u16(0);
     p.u32(f.durationMs);
     p.u32(decoded);

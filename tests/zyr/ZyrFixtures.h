@@ -29,6 +29,7 @@ Bytes encode(const Animation& animation, zyr::WriterOptions options = {});
 
 struct RawFrame {
   zyr::FrameKind kind = zyr::FrameKind::Key;
+  std::uint8_t encoding = zyr::kEncodingZstdBgra;
   std::uint32_t durationMs = 40;
   std::vector<zyr::Rect> rects;
   Bytes pixels;                          // compressed by assemble() unless `packed` is set

@@ -31,7 +31,12 @@ inline constexpr std::uint32_t kMinDurationMs = 1;
 inline constexpr std::uint32_t kMaxDurationMs = 3'600'000;
 inline constexpr std::uint64_t kMaxTotalDecodedBytes = 1ull << 40;
 
+// How a frame's pixel data is stored: zstd over the rectangles' rows, either
+// as they are, or with each row after a rectangle's first one stored as its
+// byte-wise difference (mod 256) from the row above, which packs smooth
+// pictures tighter and decodes faster.
 inline constexpr std::uint8_t kEncodingZstdBgra = 0;
+inline constexpr std::uint8_t kEncodingZstdBgraRowDelta = 1;
 
 enum class FrameKind : std::uint8_t { Key = 0, Delta = 1 };
 

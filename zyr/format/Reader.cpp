@@ -31,6 +31,19 @@ bool hasContentChecksum(const std::uint8_t* data, std::uint32_t size) {
   return cursor.u32() == ZSTD_MAGICNUMBER && (cursor.u8() & 0x04) != 0;
 }
 
+// Adds each row to the one below it, top to bottom, rectangle by rectangle.
+void undoRowDelta(const std::vector<Rect>& rects, std::uint8_t* data) {
+  for (const Rect& r : rects) {
+    const std::size_t rowBytes = std::size_t(r.w) * 4;
+    for (std::uint32_t y = 1; y < r.h; ++y) {
+      std::uint8_t* row = data + y * rowBytes;
+      const std::uint8_t* above = row - rowBytes;
+      for (std::size_t k = 0; k < rowBytes; ++k) row[k] = std::uint8_t(row[k] + above[k]);
+    }
+    data += rowBytes * r.h;
+  }
+}
+
 }  // namespace
 
 FrameScratch::FrameScratch() : m_context(ZSTD_createDCtx()) {}
@@ -205,7 +218,9 @@ Status Reader::parseFrameHead(std::uint32_t i, FrameScratch& scratch, std::uint6
     return Status::fail(frameText(i, "damaged (checksum mismatch)"));
   if (number != i || kind != std::uint8_t(f.kind) || duration != f.durationMs || decoded != f.decodedBytes)
     return Status::fail(frameText(i, "does not match the index"));
-  if (encoding != kEncodingZstdBgra) return Status::fail(frameText(i, "unknown pixel encoding"));
+  if (encoding != kEncodingZstdBgra && encoding != kEncodingZstdBgraRowDelta)
+    return Status::fail(frameText(i, "unknown pixel encoding"));
+  scratch.encoding = encoding;
   std::uint64_t area = 0;
   for (const Rect& r : scratch.rects) {
     if (r.w < 1 || r.h < 1 || r.x + r.w > m_width || r.y + r.h > m_height)
@@ -237,6 +252,7 @@ Status Reader::decompress(std::uint32_t i, const std::uint8_t* data, std::uint32
                                               : std::string("damaged pixel data (") + ZSTD_getErrorName(got) + ")"));
   }
   if (got != decoded) return Status::fail(frameText(i, "damaged pixel data (short)"));
+  if (scratch.encoding == kEncodingZstdBgraRowDelta) undoRowDelta(scratch.rects, pixels.data());
   return Status::ok();
 }
 

@@ -22,6 +22,7 @@ class FrameScratch {
 
   std::vector<std::uint8_t> chunk;  // the frame's chunk as stored
   std::vector<Rect> rects;          // the rectangles its pixel data covers
+  std::uint8_t encoding = 0;
   ZSTD_DCtx_s* context() const { return m_context; }
 
  private:

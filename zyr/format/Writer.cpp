@@ -15,6 +15,20 @@ void appendCrc(std::vector<std::uint8_t>& bytes, std::size_t from) {
   ByteAppender(bytes).u32(crc32(bytes.data() + from, bytes.size() - from));
 }
 
+// Replaces each row after a rectangle's first by its difference from the
+// row above, bottom to top so every row is taken from the original above it.
+void applyRowDelta(const std::vector<Rect>& rects, std::uint8_t* data) {
+  for (const Rect& r : rects) {
+    const std::size_t rowBytes = std::size_t(r.w) * 4;
+    for (std::uint32_t y = r.h; y-- > 1;) {
+      std::uint8_t* row = data + y * rowBytes;
+      const std::uint8_t* above = row - rowBytes;
+      for (std::size_t k = 0; k < rowBytes; ++k) row[k] = std::uint8_t(row[k] - above[k]);
+    }
+    data += rowBytes * r.h;
+  }
+}
+
 void setLength(std::vector<std::uint8_t>& chunk) {
   const auto length = std::uint32_t(chunk.size() - kChunkHeaderSize);
   for (int i = 0; i < 4; ++i) chunk[4 + i] = std::uint8_t(length >> (8 * i));
@@ -79,7 +93,10 @@ Status Writer::addFrame(const std::uint8_t* bgra, std::size_t stride, std::uint3
   gather(bgra, stride, rects);
   m_previous.resize(rowBytes * m_height);
   for (std::uint32_t y = 0; y < m_height; ++y) std::memcpy(&m_previous[y * rowBytes], bgra + y * stride, rowBytes);
-  return emitFrame(key ? FrameKind::Key : FrameKind::Delta, durationMs, rects, m_patch.data(), m_patch.size());
+  if (m_options.rowDelta) applyRowDelta(rects, m_patch.data());
+  return emitFrame(key ? FrameKind::Key : FrameKind::Delta,
+                   m_options.rowDelta ? kEncodingZstdBgraRowDelta : kEncodingZstdBgra, durationMs, rects,
+                   m_patch.data(), m_patch.size());
 }
 
 void Writer::gather(const std::uint8_t* bgra, std::size_t stride, const std::vector<Rect>& rects) {
@@ -91,13 +108,8 @@ void Writer::gather(const std::uint8_t* bgra, std::size_t stride, const std::vec
     }
 }
 
-Status Writer::addRecord(const FrameRecord& record) {
-  if (!m_begun || m_finished) return Status::fail("writer not ready for frames");
-  return emitFrame(record.kind, record.durationMs, record.rects, record.pixels.data(), record.pixels.size());
-}
-
-Status Writer::emitFrame(FrameKind kind, std::uint32_t durationMs, const std::vector<Rect>& rects,
-                         const std::uint8_t* pixels, std::size_t size) {
+Status Writer::emitFrame(FrameKind kind, std::uint8_t encoding, std::uint32_t durationMs,
+                         const std::vector<Rect>& rects, const std::uint8_t* pixels, std::size_t size) {
   if (m_index.size() >= kMaxFrames) return Status::fail("too many frames");
   if (durationMs < kMinDurationMs || durationMs > kMaxDurationMs)
     return Status::fail("frame duration out of range 1..3600000 ms");
@@ -114,7 +126,7 @@ Status Writer::emitFrame(FrameKind kind, std::uint32_t durationMs, const std::ve
   a.u32(0);
   a.u32(frameCount());
   a.u8(std::uint8_t(kind));
-  a.u8(kEncodingZstdBgra);
+  a.u8(encoding);
   a.u16(0);
   a.u32(durationMs);
   a.u32(std::uint32_t(size));

@@ -13,19 +13,11 @@ struct ZSTD_CCtx_s;
 namespace zyr {
 
 struct WriterOptions {
-  int level = 3;                     // zstd compression level
+  int level = 7;                     // zstd level: from 7 on, smooth pictures decode markedly faster
   std::uint32_t keyInterval = 120;   // a key frame at least this often (bounds random access)
   std::uint32_t tile = 32;           // grid on which changed rectangles are found
   double keyAreaFraction = 0.5;      // a frame changing at least this much is stored whole
-};
-
-// One frame as stored, for writers that choose rectangles themselves (and
-// for tests that need files no ordinary writer makes).
-struct FrameRecord {
-  FrameKind kind = FrameKind::Key;
-  std::uint32_t durationMs = 100;
-  std::vector<Rect> rects;
-  std::vector<std::uint8_t> pixels;  // the rectangles' pixels, in order, rows packed
+  bool rowDelta = true;              // store rows as differences from the row above
 };
 
 // Writes a ZYR file: header, one chunk per frame, frame index and end record.
@@ -42,7 +34,6 @@ class Writer {
   // A picture of width × height pixels, 4 bytes each (blue, green, red,
   // alpha), rows `stride` bytes apart, shown for durationMs.
   Status addFrame(const std::uint8_t* bgra, std::size_t stride, std::uint32_t durationMs);
-  Status addRecord(const FrameRecord& record);
   Status finish();
 
   std::uint32_t frameCount() const { return std::uint32_t(m_index.size()); }
@@ -50,8 +41,8 @@ class Writer {
 
  private:
   Status put(const std::vector<std::uint8_t>& bytes);
-  Status emitFrame(FrameKind kind, std::uint32_t durationMs, const std::vector<Rect>& rects,
-                   const std::uint8_t* pixels, std::size_t size);
+  Status emitFrame(FrameKind kind, std::uint8_t encoding, std::uint32_t durationMs,
+                   const std::vector<Rect>& rects, const std::uint8_t* pixels, std::size_t size);
   void gather(const std::uint8_t* bgra, std::size_t stride, const std::vector<Rect>& rects);
   bool wantsKeyFrame(const std::vector<Rect>& rects) const;
 
