@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 
 # One line per benchmark: the program (relative to the build folder) and its arguments.
 BENCHES=(
+  "bench/zyr_decode_bench"
+  "bench/zyr_playback_bench 10"
+  "bench/zyr_encode_bench"
 )
 
 if [ ${#BENCHES[@]} -eq 0 ]; then

@@ -6,9 +6,14 @@ namespace zyr {
 namespace {
 
 bool allOpaque(const std::vector<std::uint8_t>& pixels) {
-  std::uint8_t all = 0xFF;
-  for (std::size_t i = 3; i < pixels.size(); i += 4) all &= pixels[i];
-  return all == 0xFF;
+  // Word by word, so the compiler can vectorise it: alpha is the high byte.
+  std::uint32_t all = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i + 4 <= pixels.size(); i += 4) {
+    std::uint32_t word;
+    std::memcpy(&word, &pixels[i], 4);
+    all &= word;
+  }
+  return (all >> 24) == 0xFF;
 }
 
 }  // namespace

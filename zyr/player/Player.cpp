@@ -153,6 +153,12 @@ bool Player::waitForPicture(std::chrono::milliseconds timeout) {
   return m_shownPosition == m_target;
 }
 
+void Player::resetStats() {
+  m_stats = {};
+  // The frame on screen now counts when it has yet to be painted.
+  if (m_state == PS_PLAYING && !m_counted) m_stats.due = 1;
+}
+
 void Player::notePainted() {
   if (m_state != PS_PLAYING || m_counted || m_shownPosition != m_target) return;
   m_counted = true;

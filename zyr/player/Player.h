@@ -65,7 +65,7 @@ class Player {
 
   void notePainted();
   PlaybackStats stats() const { return m_stats; }
-  void resetStats() { m_stats = {}; }
+  void resetStats();
 
  private:
   Clock::duration msToDuration(std::int64_t ms) const { return std::chrono::milliseconds(ms); }
