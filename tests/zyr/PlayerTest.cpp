@@ -146,3 +146,34 @@ TEST_F(PlayerTest, StillPictureFinishesAfterItsDuration) {
   frameAt(1000);
   EXPECT_EQ(player.state(), zyr::PS_FINISHED);
 }
+
+// Pictures are rebuilt from recycled buffers by copying what changed; every
+// one shown must still be exactly its frame, going one frame at a time,
+// skipping frames, wrapping around and after a rewind.
+TEST(PlayerPictures, EveryPictureShownIsExactlyItsFrame) {
+  const auto animation = fixtures::movingSquare(40, 24, 12, 5);
+  zyr::WriterOptions options;
+  options.tile = 8;
+  options.keyInterval = 100;
+  auto clock = std::make_shared<zyr::ManualClock>();
+  zyr::Player player(clock);
+  ASSERT_TRUE(player.open(std::make_shared<zyr::MemorySource>(fixtures::encode(animation, options))));
+  std::vector<int> starts{0};
+  for (std::uint32_t d : animation.durations) starts.push_back(starts.back() + int(d));
+  const int total = starts.back();
+  player.setLoop(true);
+  auto start = clock->now();
+  player.play();
+  auto check = [&](int cycle, std::uint32_t frame) {
+    clock->advance(start + std::chrono::milliseconds(cycle * total + starts[frame]) - clock->now());
+    ASSERT_TRUE(player.waitForPicture(5s));
+    ASSERT_EQ(player.currentFrame(), frame);
+    ASSERT_EQ(player.picture()->pixels, animation.frames[frame]) << "cycle " << cycle << " frame " << frame;
+  };
+  for (int cycle = 0; cycle < 3; ++cycle)
+    for (std::uint32_t f = 0; f < 12; f += cycle == 1 ? 3 : 1) check(cycle, f);
+  player.rewind();
+  start = clock->now();
+  ASSERT_EQ(player.picture()->pixels, animation.frames[0]);
+  for (std::uint32_t f : {1u, 2u, 7u, 8u, 11u}) check(0, f);
+}

@@ -15,6 +15,7 @@ Status Decoder::seek(std::uint32_t frame) {
     Status status = apply(next);
     if (!status) {
       m_current = -1;
+      m_changedAll = true;
       return status;
     }
     m_current = next;
@@ -24,10 +25,24 @@ Status Decoder::seek(std::uint32_t frame) {
 
 Status Decoder::apply(std::uint32_t frame) {
   // A key frame's data is the whole picture: it goes straight into place.
-  if (m_reader->frame(frame).kind == FrameKind::Key) return m_reader->readFrame(frame, m_scratch, m_canvas);
+  if (m_reader->frame(frame).kind == FrameKind::Key) {
+    m_changedAll = true;
+    return m_reader->readFrame(frame, m_scratch, m_canvas);
+  }
   Status status = m_reader->readFrame(frame, m_scratch, m_patch);
-  if (status) paste(m_scratch.rects);
+  if (status) {
+    paste(m_scratch.rects);
+    m_changes.insert(m_changes.end(), m_scratch.rects.begin(), m_scratch.rects.end());
+  }
   return status;
+}
+
+bool Decoder::takeChanges(std::vector<Rect>& rects) {
+  const bool all = m_changedAll;
+  rects.swap(m_changes);
+  m_changes.clear();
+  m_changedAll = false;
+  return all;
 }
 
 void Decoder::paste(const std::vector<Rect>& rects) {

@@ -23,6 +23,10 @@ class Decoder {
   // and the next seek starts again from a key frame.
   Status seek(std::uint32_t frame);
 
+  // What the seeks since the last takeChanges() rewrote: the rectangles, or
+  // (true) the whole picture. Lets a caller refresh a copy it keeps.
+  bool takeChanges(std::vector<Rect>& rects);
+
   // The frame the picture holds, or -1.
   std::int64_t current() const { return m_current; }
   const std::uint8_t* pixels() const { return m_canvas.data(); }
@@ -38,6 +42,8 @@ class Decoder {
   std::vector<std::uint8_t> m_canvas;
   std::vector<std::uint8_t> m_patch;
   std::int64_t m_current = -1;
+  std::vector<Rect> m_changes;
+  bool m_changedAll = true;
 };
 
 }  // namespace zyr

@@ -5,15 +5,22 @@
 namespace zyr {
 namespace {
 
-bool allOpaque(const std::vector<std::uint8_t>& pixels) {
-  // Word by word, so the compiler can vectorise it: alpha is the high byte.
+// Word by word, so the compiler can vectorise it: alpha is the high byte.
+bool allOpaque(const std::uint8_t* pixels, std::size_t bytes) {
   std::uint32_t all = 0xFFFFFFFFu;
-  for (std::size_t i = 0; i + 4 <= pixels.size(); i += 4) {
+  for (std::size_t i = 0; i + 4 <= bytes; i += 4) {
     std::uint32_t word;
-    std::memcpy(&word, &pixels[i], 4);
+    std::memcpy(&word, pixels + i, 4);
     all &= word;
   }
   return (all >> 24) == 0xFF;
+}
+
+bool rectsOpaque(const std::uint8_t* canvas, std::size_t stride, const std::vector<Rect>& rects) {
+  for (const Rect& r : rects)
+    for (std::uint32_t y = r.y; y < r.y + r.h; ++y)
+      if (!allOpaque(canvas + y * stride + std::size_t(r.x) * 4, std::size_t(r.w) * 4)) return false;
+  return true;
 }
 
 }  // namespace
@@ -104,7 +111,7 @@ void FramePipeline::fill(Picture& picture, const Decoder& decoder, std::int64_t 
   picture.height = reader.height();
   picture.pixels.resize(reader.canvasBytes());
   std::memcpy(picture.pixels.data(), decoder.pixels(), picture.pixels.size());
-  picture.opaque = allOpaque(picture.pixels);
+  picture.opaque = allOpaque(picture.pixels.data(), picture.pixels.size());
 }
 
 PicturePtr FramePipeline::copyOf(const Decoder& decoder, std::int64_t position) {
@@ -113,9 +120,48 @@ PicturePtr FramePipeline::copyOf(const Decoder& decoder, std::int64_t position) 
   return picture;
 }
 
+// Records what the last seek changed in the decoder's picture.
+void FramePipeline::noteChanges() {
+  Change change{++m_version, false, {}};
+  change.all = m_decoder->takeChanges(change.rects);
+  const std::size_t stride = m_decoder->stride();
+  if (change.all || !m_canvasOpaque)
+    m_canvasOpaque = allOpaque(m_decoder->pixels(), stride * m_decoder->reader().height());
+  else
+    m_canvasOpaque = rectsOpaque(m_decoder->pixels(), stride, change.rects);
+  m_history.push_back(std::move(change));
+  if (m_history.size() > kHistory) m_history.pop_front();
+}
+
+// Brings a recycled picture up to the decoder's by copying only what changed
+// since the state it holds; false when that is not known.
+bool FramePipeline::refresh(Picture& picture) const {
+  if (picture.pixels.size() != m_decoder->reader().canvasBytes() || m_history.empty() ||
+      picture.version + 1 < m_history.front().version || picture.version >= m_version)
+    return false;
+  const std::size_t stride = m_decoder->stride();
+  for (const Change& change : m_history) {
+    if (change.version <= picture.version) continue;
+    if (change.all) return false;
+    for (const Rect& r : change.rects)
+      for (std::uint32_t y = r.y; y < r.y + r.h; ++y) {
+        const std::size_t at = y * stride + std::size_t(r.x) * 4;
+        std::memcpy(picture.pixels.data() + at, m_decoder->pixels() + at, std::size_t(r.w) * 4);
+      }
+  }
+  return true;
+}
+
 PicturePtr FramePipeline::snapshot(std::int64_t position) {
   std::unique_ptr<Picture> picture = freshPicture();
-  fill(*picture, *m_decoder, position);
+  if (refresh(*picture)) {
+    picture->position = position;
+    picture->frame = std::uint32_t(m_decoder->current());
+    picture->opaque = m_canvasOpaque;
+  } else {
+    fill(*picture, *m_decoder, position);
+  }
+  picture->version = m_version;
   // Buffers go back to the pool when the last user lets go of them.
   std::weak_ptr<Pool> pool = m_pool;
   return PicturePtr(picture.release(), [pool](const Picture* done) {
@@ -137,6 +183,7 @@ void FramePipeline::run() {
     const std::uint64_t generation = m_generation;
     lock.unlock();
     Status status = m_decoder->seek(std::uint32_t(position % m_frameCount));
+    noteChanges();
     PicturePtr picture = status ? snapshot(position) : nullptr;
     lock.lock();
     if (generation != m_generation) continue;

@@ -46,6 +46,8 @@ class FramePipeline {
   bool readyLocked(std::int64_t position) const;
   std::unique_ptr<Picture> freshPicture();
   PicturePtr snapshot(std::int64_t position);
+  void noteChanges();
+  bool refresh(Picture& picture) const;
   static void fill(Picture& picture, const Decoder& decoder, std::int64_t position);
 
   static constexpr std::size_t kDepth = 4;
@@ -64,6 +66,18 @@ class FramePipeline {
   std::string m_failure;
   std::uint64_t m_generation = 0;
   bool m_stop = false;
+
+  // What each state of the decoder's picture changed against the one before,
+  // so a recycled picture is brought up to date by copying only that.
+  struct Change {
+    std::uint64_t version;
+    bool all;
+    std::vector<Rect> rects;
+  };
+  static constexpr std::size_t kHistory = 32;
+  std::deque<Change> m_history;       // decoding thread only
+  std::uint64_t m_version = 0;
+  bool m_canvasOpaque = true;
 
   struct Pool {
     std::mutex mutex;

@@ -15,6 +15,7 @@ struct Picture {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   bool opaque = true;         // every alpha byte is 255
+  std::uint64_t version = 0;  // which state of the decoding thread's picture this copies
   std::vector<std::uint8_t> pixels;
 };
 
