@@ -171,7 +171,8 @@ int ZyrCommand::info(const QStringList& args) {
   m_out << args[0] << "\n"
         << "  format: ZYR 1." << reader->minorVersion() << "\n"
         << "  size: " << reader->width() << " x " << reader->height() << "\n"
-        << "  frames: " << reader->frameCount() << " (" << reader->keyFrameCount() << " key frames)\n"
+        << "  frames: " << reader->frameCount() << "\n"
+        << "  key frames: " << reader->keyFrameCount() << "\n"
         << "  durations: " << describeDurations(*reader) << "\n"
         << "  total time: " << QString::number(double(reader->totalDurationMs()) / 1000.0, 'f', 3) << " s\n"
         << "  file size: " << reader->fileSize() << " bytes\n";

@@ -51,7 +51,7 @@ TEST_F(ToolTest, GifFramesSurviveEncodeAndExtractPixelForPixel) {
   const ToolRun info = zyr({QStringLiteral("info"), out("anim.zyr")});
   ASSERT_EQ(info.status, 0);
   EXPECT_TRUE(info.out.contains("size: 48 x 32")) << info.out.toStdString();
-  EXPECT_TRUE(info.out.contains("frames: 6 ("));
+  EXPECT_TRUE(info.out.contains("frames: 6\n"));
   EXPECT_TRUE(info.out.contains("durations: 70 to 250 ms"));
   EXPECT_TRUE(info.out.contains("total time: 1.020 s"));
   for (int i = 0; i < 6; ++i) {
@@ -81,7 +81,7 @@ TEST_F(ToolTest, SamplesAreListedAndWritten) {
   for (const char* name : {"hd-orbits-1080p60", "bouncing-ball", "静止画", "時計"})
     EXPECT_TRUE(list.out.contains(QString::fromUtf8(name))) << name;
   ASSERT_EQ(zyr({QStringLiteral("sample"), QStringLiteral("静止画"), "-o", out("still.zyr")}).status, 0);
-  EXPECT_TRUE(zyr({QStringLiteral("info"), out("still.zyr")}).out.contains("frames: 1 (1 key frames)"));
+  EXPECT_TRUE(zyr({QStringLiteral("info"), out("still.zyr")}).out.contains("frames: 1\n  key frames: 1\n"));
 }
 
 TEST_F(ToolTest, MistakesGoToStderrWithFailureStatus) {
