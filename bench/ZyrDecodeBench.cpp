@@ -2,7 +2,7 @@
 // core, against a plain memcpy of the same decoded bytes. Two pictures:
 // a drawn scene (gradients, flat shapes, moving edges: what ZYR files hold)
 // for the target, and a smooth plasma, the hard case, for information.
-//   zyr_decode_bench [LEVEL]
+//   zyr_decode_bench [LEVEL]   (by default the writer's level for key frames)
 #include <time.h>
 
 #include <QImage>
@@ -85,7 +85,7 @@ struct Result {
 
 Result measure(const std::function<void(QImage&, int)>& draw, int level) {
   zyr::WriterOptions options;
-  options.level = level;
+  if (level > 0) options.level = options.keyLevel = level;
   zyr::MemorySink sink;
   zyr::Writer writer(sink, options);
   writer.begin(kWidth, kHeight);
@@ -130,7 +130,7 @@ Result measure(const std::function<void(QImage&, int)>& draw, int level) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int level = argc > 1 ? std::atoi(argv[1]) : zyr::WriterOptions().level;
+  const int level = argc > 1 ? std::atoi(argv[1]) : zyr::WriterOptions().keyLevel;
   const Result scene = measure(drawScene, level);
   const Result plasma = measure(drawPlasma, level);
   std::printf("zyr decode: %d frames of 1920 x 1080, all key frames, zstd level %d; drawn scene %.1f %% of raw size, "

@@ -20,11 +20,14 @@
 
 namespace {
 
-bool run(const QString& program, const QStringList& args) {
+bool run(const QString& program, const QStringList& args, QString* output = nullptr) {
   QProcess process;
   process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   process.start(program, args);
-  return process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+  const bool ok =
+      process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+  if (output) *output = QString::fromUtf8(process.readAllStandardOutput());
+  return ok;
 }
 
 QImage frame(int f) {
@@ -73,10 +76,13 @@ int main(int argc, char** argv) {
     if (!run(zyr, {QStringLiteral("encode"), gif, QStringLiteral("-o"), out})) return 1;
     best = best < 0 ? timer.elapsed() : std::min(best, timer.elapsed());
   }
+  QString info;
+  run(zyr, {QStringLiteral("info"), out}, &info);
+  const QString keys = info.section(QStringLiteral("key frames: "), 1).section(QLatin1Char('\n'), 0, 0);
   const double gifBytes = double(QFileInfo(gif).size());
   const double zyrBytes = double(QFileInfo(out).size());
-  std::printf("zyr encode: 100 frames of 640 x 480 from a %.0f KB GIF to a %.0f KB ZYR file\n", gifBytes / 1024,
-              zyrBytes / 1024);
+  std::printf("zyr encode: 100 frames of 640 x 480 from a %.0f KB GIF to a %.0f KB ZYR file (%s key frames)\n",
+              gifBytes / 1024, zyrBytes / 1024, qPrintable(keys));
   reportFigure("zyr encode 100-frame 640x480 GIF", double(best) / 1000.0, "s", "for information", true);
   reportFigure("zyr encode output size against the GIF", zyrBytes / gifBytes, "x GIF size", "for information", true);
   return 0;

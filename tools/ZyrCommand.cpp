@@ -31,7 +31,8 @@ const char* const kEncodeHelp =
     "in the order given. All pictures must have the same size.\n"
     "  --delay MS         time each single picture is shown (default 100); GIF frames\n"
     "                     keep their own delays, and a GIF delay of 0 takes MS\n"
-    "  --level N          zstd compression level 1..19 (default 7)\n"
+    "  --level N          zstd compression level 1..19 for every frame (by default\n"
+    "                     12 for whole pictures, 7 for changed rectangles)\n"
     "  --key-interval N   store a whole frame at least every N frames (default 120)\n";
 
 const char* const kInfoHelp =
@@ -117,18 +118,20 @@ int ZyrCommand::encode(const QStringList& given) {
   if (wantsHelp(given)) return usage(kEncodeHelp, 0);
   QStringList args = given;
   bool ok = true;
-  QString output, delay = QStringLiteral("100"), level = QStringLiteral("7"), interval = QStringLiteral("120");
+  QString output, delay = QStringLiteral("100"), level, interval = QStringLiteral("120");
   takeOption(args, QStringLiteral("-o"), output, ok);
   takeOption(args, QStringLiteral("--delay"), delay, ok);
   takeOption(args, QStringLiteral("--level"), level, ok);
   takeOption(args, QStringLiteral("--key-interval"), interval, ok);
   bool delayOk = false, levelOk = false, intervalOk = false;
   const int delayMs = delay.toInt(&delayOk);
-  const int levelValue = level.toInt(&levelOk);
+  const int levelValue = level.isEmpty() ? 0 : level.toInt(&levelOk);
+  if (level.isEmpty()) levelOk = true;
   const int intervalValue = interval.toInt(&intervalOk);
   if (!ok || output.isEmpty() || args.isEmpty()) return usage(kEncodeHelp, 2);
   if (!delayOk || delayMs < 1 || delayMs > 3600000) return fail(QStringLiteral("--delay must be 1..3600000"));
-  if (!levelOk || levelValue < 1 || levelValue > 19) return fail(QStringLiteral("--level must be 1..19"));
+  if (!levelOk || (!level.isEmpty() && (levelValue < 1 || levelValue > 19)))
+    return fail(QStringLiteral("--level must be 1..19"));
   if (!intervalOk || intervalValue < 1) return fail(QStringLiteral("--key-interval must be at least 1"));
   for (const QString& a : args)
     if (a.startsWith(QLatin1Char('-'))) return fail(QStringLiteral("unknown option %1").arg(a));
@@ -142,7 +145,7 @@ int ZyrCommand::encode(const QStringList& given) {
     return fail(QStringLiteral("pictures of different sizes"));
 
   zyr::WriterOptions options;
-  options.level = levelValue;
+  if (levelValue > 0) options.level = options.keyLevel = levelValue;
   options.keyInterval = std::uint32_t(intervalValue);
   zyr::FileSink sink;
   zyr::Status status = sink.open(QFile::encodeName(output).toStdString());

@@ -181,7 +181,7 @@ TEST(ZyrFormat, HostileFilesGiveClearErrors) {
 // A changed bit either gives an error or, where the compressed stream does
 // not depend on it, exactly the original pictures: never different ones.
 TEST(ZyrFormat, EveryTruncationAndEveryDamagedByteIsCaught) {
-  const Bytes good = fixtures::encode(fixtures::movingSquare(12, 10, 4), {3, 120, 4, 0.5, true});
+  const Bytes good = fixtures::encode(fixtures::movingSquare(12, 10, 4), {3, 12, 120, 4, 0.5, true});
   std::vector<Bytes> original;
   ASSERT_TRUE(readAll(good, &original));
   for (std::size_t size = 0; size < good.size(); ++size)

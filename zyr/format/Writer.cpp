@@ -39,7 +39,6 @@ void setLength(std::vector<std::uint8_t>& chunk) {
 Writer::Writer(ByteSink& sink, WriterOptions options)
     : m_sink(sink), m_options(options), m_finder(options.tile), m_context(ZSTD_createCCtx()) {
   if (m_context) {
-    ZSTD_CCtx_setParameter(m_context, ZSTD_c_compressionLevel, m_options.level);
     ZSTD_CCtx_setParameter(m_context, ZSTD_c_checksumFlag, 1);
     ZSTD_CCtx_setParameter(m_context, ZSTD_c_contentSizeFlag, 1);
   }
@@ -116,6 +115,8 @@ Status Writer::emitFrame(FrameKind kind, std::uint8_t encoding, std::uint32_t du
   m_compressed.resize(size ? ZSTD_compressBound(size) : 0);
   std::size_t packed = 0;
   if (size > 0) {
+    ZSTD_CCtx_setParameter(m_context, ZSTD_c_compressionLevel,
+                           kind == FrameKind::Key ? m_options.keyLevel : m_options.level);
     packed = ZSTD_compress2(m_context, m_compressed.data(), m_compressed.size(), pixels, size);
     if (ZSTD_isError(packed)) return Status::fail(std::string("compression failed: ") + ZSTD_getErrorName(packed));
   }
