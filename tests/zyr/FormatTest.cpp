@@ -150,6 +150,8 @@ TEST(ZyrFormat, HostileFilesGiveClearErrors) {
   instant.durationMs = 0;
   RawFrame encoded = key();
   encoded.encoding = 2;
+  RawFrame padded = key();  // 16 pixels cannot need 100 kB
+  padded.packed = Bytes(100000, 0);
 
   const struct {
     const char* name;
@@ -170,6 +172,7 @@ TEST(ZyrFormat, HostileFilesGiveClearErrors) {
       {"rectangle outside", withFrames(plain, {key(), outside}), "frame 1: rectangle outside the picture"},
       {"zero duration", withFrames(plain, {instant}), "duration 0 ms out of range"},
       {"unknown pixel encoding", withFrames(plain, {encoded}), "frame 0: unknown pixel encoding"},
+      {"oversized frame chunk", withFrames(plain, {padded}), "frame 0: chunk longer than its frame can need"},
   };
   for (const auto& c : cases) {
     const zyr::Status status = readAll(fixtures::assemble(c.file));

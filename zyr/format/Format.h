@@ -19,7 +19,7 @@ inline constexpr std::array<char, 4> kEndTag{'Z', 'E', 'N', 'D'};
 inline constexpr std::uint32_t kChunkHeaderSize = 8;    // type + payload length
 inline constexpr std::uint32_t kHeadFieldsSize = 20;    // known HEAD fields before the CRC
 inline constexpr std::uint32_t kIndexEntrySize = 32;    // known size of one index entry
-inline constexpr std::uint32_t kFrameFixedHead = 16;    // frame head before the rectangles
+inline constexpr std::uint32_t kFrameFixedHead = 24;    // frame head before the rectangles
 inline constexpr std::uint32_t kRectSize = 8;
 inline constexpr std::uint32_t kTrailerSize = 16;
 inline constexpr std::uint32_t kMaxHeadPayload = 65536;

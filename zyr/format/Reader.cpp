@@ -44,6 +44,12 @@ void undoRowDelta(const std::vector<Rect>& rects, std::uint8_t* data) {
   }
 }
 
+// The longest frame chunk a frame of `decoded` bytes can need: its head with
+// the most rectangles (one pixel each) and later fields, and zstd's bound.
+std::uint64_t maxFrameLength(std::uint32_t decoded) {
+  return kFrameFixedHead + 4 + 0xFFFFu + 2ull * decoded + ZSTD_compressBound(decoded);
+}
+
 }  // namespace
 
 FrameScratch::FrameScratch() : m_context(ZSTD_createDCtx()) {}
@@ -159,6 +165,8 @@ Status Reader::parseEntries(const std::uint8_t* data, std::uint32_t entrySize, s
     if (f.offset < headEnd || f.offset > indexOffset ||
         indexOffset - f.offset < kChunkHeaderSize + std::uint64_t(f.length))
       return Status::fail(frameText(i, "index points outside the file"));
+    if (f.length > maxFrameLength(f.decodedBytes))
+      return Status::fail(frameText(i, "chunk longer than its frame can need"));
     if (f.durationMs < kMinDurationMs || f.durationMs > kMaxDurationMs)
       return Status::fail(frameText(i, "duration " + std::to_string(f.durationMs) + " ms out of range"));
     if (kind > 1) return Status::fail(frameText(i, "unknown frame kind"));
