@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   const QString keys = info.section(QStringLiteral("key frames: "), 1).section(QLatin1Char('\n'), 0, 0);
   const double gifBytes = double(QFileInfo(gif).size());
   const double zyrBytes = double(QFileInfo(out).size());
-  std::printf("zyr encode: 100 frames of 640 x 480 from a %.0f KB GIF to a %.0f KB ZYR file (%s key frames)\n",
+  std::printf("zyr encode: 100 frames of 640 x 480 from a %.0f KB GIF to a %.0f KB ZYR file (key frames: %s)\n",
               gifBytes / 1024, zyrBytes / 1024, qPrintable(keys));
   reportFigure("zyr encode 100-frame 640x480 GIF", double(best) / 1000.0, "s", "for information", true);
   reportFigure("zyr encode output size against the GIF", zyrBytes / gifBytes, "x GIF size", "for information", true);
