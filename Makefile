@@ -14,8 +14,11 @@ build: bootstrap
 	@[ -f $(BUILD)/CMakeCache.txt ] || cmake --preset $(PRESET) >/dev/null
 	@cmake --build --preset $(PRESET)
 
+# The sample animations are drawn once into $(BUILD)/samples.
 run: build
-	@scripts/run-pelmora.sh $(BUILD)
+	@[ -d $(BUILD)/samples ] || { rm -rf $(BUILD)/samples.tmp && \
+	  $(BUILD)/tools/zyr sample --all $(BUILD)/samples.tmp && mv $(BUILD)/samples.tmp $(BUILD)/samples; }
+	@scripts/run-pelmora.sh $(BUILD) $(BUILD)/samples
 
 test: bootstrap
 	@scripts/test-all.sh

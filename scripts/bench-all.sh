@@ -10,6 +10,9 @@ BENCHES=(
   "bench/jpeg_encode_bench"
   "bench/folder_tree_bench"
   "bench/pelmora_add_bench"
+  "bench/zyr_decode_bench"
+  "bench/zyr_playback_bench 10"
+  "bench/zyr_encode_bench"
 )
 
 if [ ${#BENCHES[@]} -eq 0 ]; then

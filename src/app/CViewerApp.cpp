@@ -9,6 +9,7 @@
 #include "app/CQtUserDialogs.h"
 #include "listfile/CPelmoraDoc.h"
 #include "resources/CommandTable.h"
+#include "zyr/control/PlayerControl.h"
 
 CViewerApp::CViewerApp(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QString::fromUtf8(res::kAppTitle));
@@ -26,6 +27,8 @@ CViewerApp::~CViewerApp() {
 }
 
 bool CViewerApp::InitInstance() {
+  // The player view creates its control by class identifier.
+  zyr::PlayerControl::registerClass();
   m_document = std::make_unique<CPelmoraDoc>();
   m_dialogs = std::make_unique<CQtUserDialogs>();
   m_frame = std::make_unique<CMainFrame>(m_document.get(), m_dialogs.get());

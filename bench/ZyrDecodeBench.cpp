@@ -1,0 +1,147 @@
+// Decoding 1920 × 1080 animations whose every frame changes entirely, on one
+// core, against a plain memcpy of the same decoded bytes. Two pictures:
+// a drawn scene (gradients, flat shapes, moving edges: what ZYR files hold)
+// for the target, and a smooth plasma, the hard case, for information.
+//   zyr_decode_bench [LEVEL]   (by default the writer's level for key frames)
+#include <time.h>
+
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "BenchReport.h"
+#include "zyr/format/ByteSink.h"
+#include "zyr/format/Decoder.h"
+#include "zyr/format/MemorySource.h"
+#include "zyr/format/Writer.h"
+
+namespace {
+
+constexpr int kWidth = 1920, kHeight = 1080, kFrames = 40;
+
+// A landscape panning sideways while the light changes: every pixel differs
+// from one frame to the next.
+void drawScene(QImage& canvas, int frame) {
+  QPainter p(&canvas);
+  p.setRenderHint(QPainter::Antialiasing);
+  const int light = 120 + frame * 3;
+  QLinearGradient sky(0, 0, 0, kHeight);
+  sky.setColorAt(0, QColor::fromHsv((200 + frame) % 360, 160, light));
+  sky.setColorAt(1, QColor::fromHsv((20 + frame * 2) % 360, 120, std::min(255, light + 60)));
+  p.fillRect(canvas.rect(), sky);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(255, 230, 180));
+  p.drawEllipse(QPointF(300 + frame * 11, 260 - frame * 2), 90, 90);
+  for (int layer = 0; layer < 4; ++layer) {
+    QPainterPath hills;
+    hills.moveTo(0, kHeight);
+    const double shift = frame * (4 + layer * 5);
+    for (int x = 0; x <= kWidth; x += 8)
+      hills.lineTo(x, kHeight * (0.45 + 0.13 * layer) + 70 * std::sin((x + shift) * 0.004 * (layer + 1) + layer));
+    hills.lineTo(kWidth, kHeight);
+    p.setBrush(QColor::fromHsv((100 + layer * 25 + frame) % 360, 120, std::max(30, light - 30 * layer)));
+    p.drawPath(hills);
+  }
+}
+
+void drawPlasma(QImage& canvas, int frame) {
+  static std::vector<int> wave = [] {
+    std::vector<int> w(4096);
+    for (std::size_t i = 0; i < w.size(); ++i) w[i] = int(127.5 + 127.5 * std::sin(double(i) * 2 * M_PI / 4096));
+    return w;
+  }();
+  const int t = frame * 37;
+  for (int y = 0; y < kHeight; ++y) {
+    auto* row = canvas.scanLine(y);
+    for (int x = 0; x < kWidth; ++x) {
+      auto level = [&](int a, int b) { return std::uint8_t((wave[(a + t) & 4095] + wave[(b + 2 * t) & 4095]) / 2); };
+      row[x * 4] = level(x * 3, y * 5);
+      row[x * 4 + 1] = level(x * 2 + y * 2, y * 3);
+      row[x * 4 + 2] = level(x * 5, x + y * 4);
+      row[x * 4 + 3] = 255;
+    }
+  }
+}
+
+double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+struct Result {
+  double fps = 0;
+  double memcpyRatio = 0;
+  double percentOfRaw = 0;
+};
+
+Result measure(const std::function<void(QImage&, int)>& draw, int level) {
+  zyr::WriterOptions options;
+  if (level > 0) options.level = options.keyLevel = level;
+  zyr::MemorySink sink;
+  zyr::Writer writer(sink, options);
+  writer.begin(kWidth, kHeight);
+  QImage canvas(kWidth, kHeight, QImage::Format_ARGB32);
+  for (int f = 0; f < kFrames; ++f) {
+    draw(canvas, f);
+    writer.addFrame(canvas.constBits(), std::size_t(canvas.bytesPerLine()), 17);
+  }
+  writer.finish();
+  const double raw = double(canvas.sizeInBytes()) * kFrames;
+  Result result;
+  result.percentOfRaw = 100.0 * double(sink.bytes().size()) / raw;
+
+  auto reader = std::make_shared<zyr::Reader>();
+  if (!reader->open(std::make_shared<zyr::MemorySource>(std::move(sink.bytes())))) return result;
+  if (reader->keyFrameCount() != reader->frameCount()) std::printf("note: not every frame changed entirely\n");
+  zyr::Decoder decoder(reader);
+  // CPU time of this thread, so other work on the machine does not count;
+  // the best of several rounds.
+  double best = 1e9;
+  for (int round = 0; round < 4; ++round) {
+    const double start = threadSeconds();
+    for (std::uint32_t f = 0; f < reader->frameCount(); ++f)
+      if (!decoder.seek(f)) return result;
+    best = std::min(best, threadSeconds() - start);
+  }
+  std::vector<std::uint8_t> from(std::size_t(canvas.sizeInBytes()), 1), to(from.size());
+  double copyBest = 1e9;
+  for (int round = 0; round < 4; ++round) {
+    const double start = threadSeconds();
+    for (int f = 0; f < kFrames; ++f) {
+      from[std::size_t(f)] ^= 1;  // keeps the copies from being merged
+      std::memcpy(to.data(), from.data(), from.size());
+    }
+    copyBest = std::min(copyBest, threadSeconds() - start);
+  }
+  result.fps = kFrames / best;
+  result.memcpyRatio = best / copyBest;
+  return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int level = argc > 1 ? std::atoi(argv[1]) : zyr::WriterOptions().keyLevel;
+  const Result scene = measure(drawScene, level);
+  const Result plasma = measure(drawPlasma, level);
+  std::printf("zyr decode: %d frames of 1920 x 1080, all key frames, zstd level %d; drawn scene %.1f %% of raw size, "
+              "plasma %.1f %%\n", kFrames, level, scene.percentOfRaw, plasma.percentOfRaw);
+  reportFigure("zyr decode 1920x1080 full-change drawn scene", scene.fps, "frames/s", ">= 120 on one core",
+               scene.fps >= 120);
+  reportFigure("zyr decode drawn scene, time against memcpy of the decoded bytes", scene.memcpyRatio, "x memcpy",
+               "for information", true);
+  reportFigure("zyr decode 1920x1080 full-change smooth plasma", plasma.fps, "frames/s", ">= 120 on one core",
+               plasma.fps >= 120);
+  reportFigure("zyr decode plasma, time against memcpy of the decoded bytes", plasma.memcpyRatio, "x memcpy",
+               "for information", true);
+  return 0;
+}

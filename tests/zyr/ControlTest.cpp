@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include "ZyrFixtures.h"
+#include "player/CZYRCtl.h"
+#include "zyr/control/ControlRegistry.h"
+#include "zyr/control/DispatchControl.h"
+#include "zyr/control/PlayerControl.h"
+
+namespace {
+
+// A control that records what reaches it and answers from a script.
+class ScriptedControl : public zyr::DispatchControl {
+ public:
+  using zyr::DispatchControl::DispatchControl;
+  QVariant invoke(int dispid, const QVariantList& args) override {
+    calls.append({dispid, args});
+    return answers.value(dispid);
+  }
+  QList<QPair<int, QVariantList>> calls;
+  QHash<int, QVariant> answers;
+};
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const fixtures::Bytes& bytes) {
+  const QString path = dir.filePath(name);
+  QFile file(path);
+  file.open(QIODevice::WriteOnly);
+  file.write(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+  return path;
+}
+
+class ControlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window.resize(320, 240);
+    window.show();
+    ASSERT_TRUE(ctl.Create(QString(), QRect(0, 0, 0, 0), &window, 1000));
+  }
+  QString animationFile(int frames = 5) {
+    animation = fixtures::movingSquare(16, 12, frames);
+    return writeFile(dir, QStringLiteral("アニメ.zyr"), fixtures::encode(animation));
+  }
+
+  QTemporaryDir dir;
+  QWidget window;
+  CZYRCtl ctl;
+  fixtures::Animation animation;
+};
+
+}  // namespace
+
+TEST_F(ControlTest, CreatedByClassIdAndUnknownIdsFail) {
+  EXPECT_TRUE(ctl.hasWindow());
+  EXPECT_EQ(ctl.id(), 1000);
+  EXPECT_TRUE(qobject_cast<zyr::PlayerControl*>(ctl.widget()));
+  EXPECT_EQ(ctl.widget()->parentWidget(), &window);
+
+  CZYRCtl unknown;
+  EXPECT_FALSE(unknown.Create(QString(), QRect(), &window, 1000, QUuid::createUuid()));
+  EXPECT_FALSE(unknown.hasWindow());
+  unknown.SetFileName(QStringLiteral("x.zyr"));
+  unknown.Play();
+  EXPECT_EQ(unknown.GetState(), 0);
+  EXPECT_EQ(unknown.GetWidth(), 0);
+}
+
+TEST_F(ControlTest, EveryOperationTravelsByItsDispatchId) {
+  const QUuid scriptedId = QUuid::createUuid();
+  ScriptedControl* made = nullptr;
+  zyr::ControlRegistry::registerClass(scriptedId, [&](QWidget* parent) { return made = new ScriptedControl(parent); });
+  CZYRCtl scripted;
+  ASSERT_TRUE(scripted.Create(QStringLiteral("name"), QRect(1, 2, 30, 40), &window, 7, scriptedId));
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->geometry(), QRect(1, 2, 30, 40));
+  made->answers = {{7, QVariant::fromValue<qint16>(640)}, {8, QVariant::fromValue<qint16>(-2)},
+                   {9, QVariant::fromValue<qint16>(3)},   {16, QVariant::fromValue<qint32>(1)},
+                   {17, QStringLiteral("about")}};
+  qint32 size = 44, buffer[11] = {};
+  scripted.SetFileName(QStringLiteral("a.zyr"));
+  scripted.SetLoop(1);
+  EXPECT_EQ(scripted.GetWidth(), 640);
+  EXPECT_EQ(scripted.GetHeight(), -2);
+  EXPECT_EQ(scripted.GetState(), 3);
+  scripted.Pause();
+  scripted.Play();
+  scripted.Rewind();
+  EXPECT_EQ(scripted.CaptureFrame(&size, buffer), 1);
+  EXPECT_EQ(scripted.QueryString(), QStringLiteral("about"));
+
+  QList<int> ids;
+  for (const auto& call : made->calls) ids << call.first;
+  EXPECT_EQ(ids, (QList<int>{1, 4, 7, 8, 9, 11, 12, 13, 16, 17}));
+  EXPECT_EQ(made->calls[0].second, QVariantList{QStringLiteral("a.zyr")});
+  EXPECT_EQ(made->calls[1].second.value(0).toInt(), 1);
+  EXPECT_EQ(made->calls[8].second.value(0).value<void*>(), &size);
+  EXPECT_EQ(made->calls[8].second.value(1).value<void*>(), buffer);
+  zyr::ControlRegistry::unregisterClass(scriptedId);
+  EXPECT_FALSE(CZYRCtl().Create(QString(), QRect(), &window, 1, scriptedId));
+}
+
+TEST_F(ControlTest, SetFileNameLoadsAtOnce) {
+  ctl.SetFileName(animationFile());
+  EXPECT_EQ(ctl.GetWidth(), 16);
+  EXPECT_EQ(ctl.GetHeight(), 12);
+  EXPECT_EQ(ctl.GetState(), 2);
+  EXPECT_EQ(ctl.QueryString(), QStringLiteral("ZYR 1.0, 16 x 12, 5 frames, 0.140 s"));
+
+  const QString damaged = writeFile(dir, QStringLiteral("damaged.zyr"), fixtures::Bytes(100, 7));
+  for (const QString& bad : {dir.filePath(QStringLiteral("missing.zyr")), damaged, dir.path()}) {
+    ctl.SetFileName(bad);
+    EXPECT_EQ(ctl.GetWidth(), 0) << bad.toStdString();
+    EXPECT_EQ(ctl.GetHeight(), 0);
+    EXPECT_EQ(ctl.GetState(), 0);
+    EXPECT_TRUE(ctl.QueryString().startsWith(QStringLiteral("not loaded: ")));
+    ctl.Play();
+    EXPECT_EQ(ctl.GetState(), 0);
+  }
+}
+
+TEST_F(ControlTest, PlaysThroughStatesOneToThreeAndNeverFinishesWhileLooping) {
+  ctl.SetFileName(animationFile());
+  ctl.SetLoop(0);
+  ctl.Play();
+  QList<short> seen{ctl.GetState()};
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    if (ctl.GetState() != seen.back()) seen << ctl.GetState();
+    return seen.back() == 3;
+  }, 5000));
+  EXPECT_EQ(seen, (QList<short>{1, 3}));
+
+  ctl.SetLoop(1);
+  ctl.Play();
+  QElapsedTimer looping;
+  looping.start();
+  QList<short> states;
+  while (looping.elapsed() < 500) {  // more than three rounds of 140 ms
+    QTest::qWait(5);
+    if (states.isEmpty() || states.back() != ctl.GetState()) states << ctl.GetState();
+  }
+  EXPECT_EQ(states, QList<short>{1});
+}
+
+TEST_F(ControlTest, CaptureFrameNeverWritesPastItsSize) {
+  ctl.SetFileName(animationFile());
+  const qint32 needed = 16 * 12 * 4 + 40;
+  auto capture = [&](qint32 size, qint32 room, qint32* result) {
+    std::vector<qint32> buffer(std::size_t(room) / 4 + 1, 0x5A5A5A5A);
+    *result = ctl.CaptureFrame(&size, buffer.data());
+    return buffer;
+  };
+  qint32 result = 0;
+  std::vector<qint32> sentinel(std::size_t(needed) / 4 + 1, 0x5A5A5A5A);
+  for (qint32 tooSmall : {needed - 1, 40, 0, -1}) {
+    EXPECT_EQ(capture(tooSmall, needed, &result), sentinel) << tooSmall;
+    EXPECT_EQ(result, 0);
+  }
+  EXPECT_EQ(ctl.CaptureFrame(nullptr, sentinel.data()), 0);
+
+  std::vector<qint32> block = capture(needed + 4, needed + 4, &result);
+  ASSERT_EQ(result, 1);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(block.data());
+  EXPECT_EQ(block[0], 40);
+  EXPECT_EQ(block[1], 16);
+  EXPECT_EQ(block[2], 12) << "positive height: rows bottom-up";
+  EXPECT_EQ(block[3], 1 | 32 << 16) << "one plane, 32 bits";
+  EXPECT_EQ(block[4], 0) << "no compression";
+  for (int row = 0; row < 12; ++row)
+    EXPECT_EQ(0, std::memcmp(bytes + 40 + row * 64, animation.frames[0].data() + (11 - row) * 64, 64)) << row;
+  EXPECT_EQ(block.back(), 0x5A5A5A5A) << "bytes past the bitmap stay as they were";
+
+  ctl.SetFileName(QStringLiteral("/nonexistent.zyr"));
+  EXPECT_EQ(capture(needed, needed, &result), sentinel);
+  EXPECT_EQ(result, 0);
+}
+
+TEST_F(ControlTest, PaintsTheFrameScaledToItsSize) {
+  fixtures::Animation halves{4, 2, {fixtures::Bytes(4 * 2 * 4)}, {100}};
+  for (int i = 0; i < 8; ++i) halves.frames[0][std::size_t(i) * 4 + (i % 4 < 2 ? 2 : 0)] = 255;
+  for (int i = 0; i < 8; ++i) halves.frames[0][std::size_t(i) * 4 + 3] = 255;
+  ctl.SetFileName(writeFile(dir, QStringLiteral("halves.zyr"), fixtures::encode(halves)));
+  ctl.MoveWindow(QRect(10, 10, 200, 100));
+  const QImage shot = ctl.widget()->grab().toImage();
+  ASSERT_EQ(shot.size(), QSize(200, 100));
+  EXPECT_EQ(shot.pixelColor(10, 50), QColor(255, 0, 0));
+  EXPECT_EQ(shot.pixelColor(190, 50), QColor(0, 0, 255));
+  const QColor middle = shot.pixelColor(100, 50);
+  EXPECT_GT(middle.red(), 0) << "smooth, not nearest-pixel, scaling";
+  EXPECT_GT(middle.blue(), 0);
+}

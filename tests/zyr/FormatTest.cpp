@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "ZyrFixtures.h"
+#include "zyr/format/ChangeFinder.h"
+#include "zyr/format/Decoder.h"
+#include "zyr/format/MemorySource.h"
+#include "zyr/format/Reader.h"
+
+using fixtures::Bytes;
+using zyr::FrameKind;
+using zyr::Rect;
+
+namespace {
+
+std::shared_ptr<zyr::Reader> openBytes(const Bytes& bytes, zyr::Status& status) {
+  auto reader = std::make_shared<zyr::Reader>();
+  status = reader->open(std::make_shared<zyr::MemorySource>(bytes));
+  return reader;
+}
+
+Bytes picture(const zyr::Decoder& decoder) {
+  const auto& r = decoder.reader();
+  return Bytes(decoder.pixels(), decoder.pixels() + r.canvasBytes());
+}
+
+// Opens the file and decodes every frame; the first failure, or success
+// with the pictures in `pictures`.
+zyr::Status readAll(const Bytes& bytes, std::vector<Bytes>* pictures = nullptr) {
+  zyr::Status status;
+  auto reader = openBytes(bytes, status);
+  if (!status) return status;
+  zyr::Decoder decoder(reader);
+  for (std::uint32_t i = 0; status && i < reader->frameCount(); ++i) {
+    status = decoder.seek(i);
+    if (status && pictures) pictures->push_back(picture(decoder));
+  }
+  return status;
+}
+
+}  // namespace
+
+class ZyrFormatEncoding : public ::testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(RowDelta, ZyrFormatEncoding, ::testing::Bool());
+
+TEST_P(ZyrFormatEncoding, EveryFrameDecodesExactlyInAnyOrder) {
+  const auto animation = fixtures::movingSquare(40, 24, 30, 7);
+  zyr::WriterOptions options;
+  options.keyInterval = 8;
+  options.tile = 8;
+  options.rowDelta = GetParam();
+  zyr::Status status;
+  auto reader = openBytes(fixtures::encode(animation, options), status);
+  ASSERT_TRUE(status) << status.text();
+  ASSERT_EQ(reader->frameCount(), 30u);
+  EXPECT_EQ(reader->width(), 40u);
+  EXPECT_EQ(reader->height(), 24u);
+  std::uint64_t total = 0;
+  for (std::uint32_t i = 0; i < 30; ++i) {
+    EXPECT_EQ(reader->frame(i).durationMs, animation.durations[i]);
+    EXPECT_LE(i - reader->frame(i).keyFrame, 8u) << "random access needs at most keyInterval frames";
+    total += animation.durations[i];
+  }
+  EXPECT_EQ(reader->totalDurationMs(), total);
+  EXPECT_GT(reader->keyFrameCount(), 1u);
+  EXPECT_LT(reader->keyFrameCount(), 30u) << "small changes are stored as rectangles";
+
+  // Sequential, then backwards and shuffled: each seek gives the same picture.
+  std::vector<std::uint32_t> order(30), visits;
+  for (std::uint32_t i = 0; i < 30; ++i) order[i] = i;
+  for (std::uint32_t i = 0; i < 30; ++i) visits.push_back(i);
+  for (std::uint32_t i = 30; i-- > 0;) visits.push_back(i);
+  std::shuffle(order.begin(), order.end(), std::mt19937(7));
+  for (std::uint32_t i : order) visits.push_back(i);
+  zyr::Decoder decoder(reader);
+  for (std::uint32_t i : visits) {
+    ASSERT_TRUE(decoder.seek(i)) << i;
+    ASSERT_EQ(picture(decoder), animation.frames[i]) << "frame " << i;
+  }
+}
+
+TEST(ZyrFormat, FieldsOfLaterVersionsAreSkipped) {
+  fixtures::RawFile file;
+  file.minor = 3;
+  file.headExtra = Bytes(12, 0xAB);
+  file.unknownChunks = true;
+  file.entryExtra = 8;
+  file.frames = {fixtures::wholeFrame(4, 4, 10), fixtures::wholeFrame(4, 4, 20)};
+  fixtures::RawFrame delta;
+  delta.kind = FrameKind::Delta;
+  delta.rects = {Rect{1, 1, 2, 1}};
+  delta.pixels = Bytes(8, 99);
+  file.frames.push_back(delta);
+  zyr::Status status;
+  auto reader = openBytes(fixtures::assemble(file), status);
+  ASSERT_TRUE(status) << status.text();
+  EXPECT_EQ(reader->minorVersion(), 3);
+  zyr::Decoder decoder(reader);
+  ASSERT_TRUE(decoder.seek(2));
+  const Bytes p = picture(decoder);
+  EXPECT_EQ(p[(1 * 4 + 1) * 4], 99);
+  EXPECT_EQ(p[(1 * 4 + 3) * 4], 20);
+}
+
+TEST(ZyrFormat, HostileFilesGiveClearErrors) {
+  using fixtures::RawFile;
+  using fixtures::RawFrame;
+  auto key = [] { return fixtures::wholeFrame(4, 4, 1); };
+  auto withFrames = [](RawFile f, std::vector<RawFrame> frames) {
+    f.frames = std::move(frames);
+    return f;
+  };
+  RawFile plain;
+  plain.frames = {key()};
+
+  RawFile huge = plain;
+  huge.width = 20000;
+  RawFile flat = plain;
+  flat.height = 0;
+  RawFile future = plain;
+  future.major = 2;
+  RawFile needs = plain;
+  needs.required = 1;
+  RawFile endless = plain;
+  endless.indexCount = 0xFFFFFFFFu;
+  RawFile shortIndex = plain;
+  shortIndex.indexCount = 1000;
+
+  // 4 × 4 pixels declared, 64 MiB inside: the zstd data would inflate far
+  // beyond the frame, with and without its size in the zstd header.
+  RawFrame bomb = key();
+  bomb.packed = fixtures::zstdPack(Bytes(64u << 20, 0));
+  RawFrame hiddenBomb = key();
+  hiddenBomb.packed = fixtures::zstdPack(Bytes(64u << 20, 0), true, false);
+  RawFrame damaged = fixtures::wholeFrame(4, 4, 0);
+  for (std::size_t i = 0; i < damaged.pixels.size(); ++i) damaged.pixels[i] = std::uint8_t(i * 37);
+  damaged.packed = fixtures::zstdPack(damaged.pixels);
+  (*damaged.packed)[damaged.packed->size() / 2] ^= 0x10;
+  RawFrame unchecked = key();
+  unchecked.packed = fixtures::zstdPack(unchecked.pixels, false);
+  RawFrame deltaFirst = key();
+  deltaFirst.kind = FrameKind::Delta;
+  RawFrame outside;
+  outside.kind = FrameKind::Delta;
+  outside.rects = {Rect{3, 0, 2, 1}};
+  outside.pixels = Bytes(8, 1);
+  RawFrame instant = key();
+  instant.durationMs = 0;
+  RawFrame encoded = key();
+  encoded.encoding = 2;
+  RawFrame padded = key();  // 16 pixels cannot need 100 kB
+  padded.packed = Bytes(100000, 0);
+
+  const struct {
+    const char* name;
+    RawFile file;
+    const char* error;
+  } cases[] = {
+      {"huge width", huge, "width 20000 out of range 1..16384"},
+      {"zero height", flat, "height 0 out of range"},
+      {"later major version", future, "unsupported format version 2.0"},
+      {"unknown required feature", needs, "needs features"},
+      {"endless frame count", endless, "too many frames"},
+      {"count beyond the index", shortIndex, "size does not match the frame count"},
+      {"decompression bomb", withFrames(plain, {bomb}), "damaged pixel data (sizes do not match)"},
+      {"bomb without declared size", withFrames(plain, {hiddenBomb}), "damaged pixel data (sizes do not match)"},
+      {"damaged pixel data", withFrames(plain, {damaged}), "frame 0: damaged pixel data"},
+      {"pixel data without checksum", withFrames(plain, {unchecked}), "no checksum"},
+      {"delta as first frame", withFrames(plain, {deltaFirst}), "first frame is not a key frame"},
+      {"rectangle outside", withFrames(plain, {key(), outside}), "frame 1: rectangle outside the picture"},
+      {"zero duration", withFrames(plain, {instant}), "duration 0 ms out of range"},
+      {"unknown pixel encoding", withFrames(plain, {encoded}), "frame 0: unknown pixel encoding"},
+      {"oversized frame chunk", withFrames(plain, {padded}), "frame 0: chunk longer than its frame can need"},
+  };
+  for (const auto& c : cases) {
+    const zyr::Status status = readAll(fixtures::assemble(c.file));
+    EXPECT_FALSE(status) << c.name;
+    EXPECT_NE(status.text().find(c.error), std::string::npos) << c.name << ": " << status.text();
+  }
+}
+
+// A changed bit either gives an error or, where the compressed stream does
+// not depend on it, exactly the original pictures: never different ones.
+TEST(ZyrFormat, EveryTruncationAndEveryDamagedByteIsCaught) {
+  const Bytes good = fixtures::encode(fixtures::movingSquare(12, 10, 4), {3, 12, 120, 4, 0.5, true});
+  std::vector<Bytes> original;
+  ASSERT_TRUE(readAll(good, &original));
+  for (std::size_t size = 0; size < good.size(); ++size)
+    ASSERT_FALSE(readAll(Bytes(good.begin(), good.begin() + std::ptrdiff_t(size)))) << "cut at " << size;
+  for (std::size_t at = 0; at < good.size(); ++at)
+    for (std::uint8_t flip : {0x01, 0x80}) {
+      Bytes bad = good;
+      bad[at] ^= flip;
+      std::vector<Bytes> pictures;
+      if (!readAll(bad, &pictures)) continue;
+      ASSERT_EQ(pictures, original) << "byte " << at << " ^ " << int(flip);
+    }
+  EXPECT_EQ(readAll(Bytes()).text(), "not a ZYR file");
+  EXPECT_EQ(readAll(Bytes(good.begin(), good.begin() + 30)).text(), "truncated file (header)");
+}
+
+TEST(ZyrFormat, ChangedRectanglesCoverExactlyTheChangedTiles) {
+  const std::uint32_t w = 20, h = 12;
+  const Bytes before(w * h * 4, 0);
+  auto changed = [&](std::vector<std::pair<int, int>> points) {
+    Bytes after = before;
+    for (auto [x, y] : points) after[(std::size_t(y) * w + std::size_t(x)) * 4 + 1] = 9;
+    return zyr::ChangeFinder(4).find(before.data(), after.data(), w * 4, w, h);
+  };
+  EXPECT_TRUE(changed({}).empty());
+  EXPECT_EQ(changed({{5, 5}}), (std::vector<Rect>{{4, 4, 4, 4}}));
+  // Neighbouring tiles in a row join; equal columns in following rows join;
+  // the ragged last column and row are clipped to the picture.
+  EXPECT_EQ(changed({{0, 0}, {4, 0}, {0, 4}, {7, 7}}), (std::vector<Rect>{{0, 0, 8, 8}}));
+  EXPECT_EQ(changed({{19, 11}, {0, 0}}), (std::vector<Rect>{{0, 0, 4, 4}, {16, 8, 4, 4}}));
+}

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include "ZyrFixtures.h"
+#include "zyr/format/MemorySource.h"
+#include "zyr/player/ManualClock.h"
+#include "zyr/player/Player.h"
+
+using namespace std::chrono_literals;
+using zyr::PlayState;
+
+namespace {
+
+// Frames of 20, 30, 40, 20 and 30 ms: they start at 0, 20, 50, 90 and 110 ms
+// and the animation ends at 140 ms.
+class PlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(open(fixtures::encode(fixtures::movingSquare(16, 12, 5)))); }
+
+  zyr::Status open(const fixtures::Bytes& bytes) {
+    return player.open(std::make_shared<zyr::MemorySource>(bytes));
+  }
+  // Moves the clock to `ms` after the moment of the call to start().
+  std::uint32_t frameAt(int ms) {
+    clock->advance(start + std::chrono::milliseconds(ms) - clock->now());
+    EXPECT_TRUE(player.waitForPicture(5s));
+    return player.currentFrame();
+  }
+  void play() {
+    start = clock->now();
+    player.play();
+  }
+
+  std::shared_ptr<zyr::ManualClock> clock = std::make_shared<zyr::ManualClock>();
+  zyr::Player player{clock};
+  zyr::Clock::time_point start;
+};
+
+}  // namespace
+
+TEST_F(PlayerTest, FramesFollowTheClockUntilTheEnd) {
+  EXPECT_EQ(player.state(), zyr::PS_PAUSED) << "a loaded file waits on its first frame";
+  ASSERT_TRUE(player.picture());
+  EXPECT_EQ(player.currentFrame(), 0u);
+  play();
+  EXPECT_EQ(player.state(), zyr::PS_PLAYING);
+  const std::pair<int, std::uint32_t> expected[] = {{0, 0},  {19, 0}, {20, 1},  {49, 1}, {50, 2},
+                                                    {89, 2}, {90, 3}, {110, 4}, {139, 4}};
+  for (auto [ms, frame] : expected) {
+    EXPECT_EQ(frameAt(ms), frame) << ms << " ms";
+    EXPECT_EQ(player.state(), zyr::PS_PLAYING) << ms << " ms";
+  }
+  EXPECT_EQ(player.timeToNextFrame(), std::optional<zyr::Clock::duration>(1ms));
+  EXPECT_EQ(frameAt(140), 4u) << "the last frame stays";
+  EXPECT_EQ(player.state(), zyr::PS_FINISHED);
+  EXPECT_EQ(player.timeToNextFrame(), std::nullopt);
+
+  play();
+  EXPECT_EQ(player.state(), zyr::PS_PLAYING) << "Play after the end starts again";
+  EXPECT_EQ(player.currentFrame(), 0u);
+  EXPECT_EQ(frameAt(55), 2u);
+}
+
+TEST_F(PlayerTest, LateFramesAreSkippedNotShownLate) {
+  play();
+  std::vector<std::uint32_t> shown{player.currentFrame()};
+  for (int ms : {95, 96, 112}) {
+    frameAt(ms);
+    if (player.currentFrame() != shown.back()) shown.push_back(player.currentFrame());
+  }
+  EXPECT_EQ(shown, (std::vector<std::uint32_t>{0, 3, 4}));
+  player.notePainted();
+  EXPECT_EQ(player.stats().due, 5) << "frames 1 and 2 came due unseen";
+  EXPECT_EQ(player.stats().onTime, 1);
+}
+
+TEST_F(PlayerTest, LoopingRepeatsAndNeverFinishes) {
+  player.setLoop(true);
+  play();
+  for (int ms : {100, 139, 140, 141, 300, 3 * 140 + 55, 1000 * 140 + 139}) {
+    frameAt(ms);
+    EXPECT_EQ(player.state(), zyr::PS_PLAYING) << ms << " ms";
+  }
+  EXPECT_EQ(frameAt(1001 * 140 + 95), 3u);
+  player.setLoop(false);
+  frameAt(1002 * 140);
+  EXPECT_EQ(player.state(), zyr::PS_FINISHED);
+}
+
+TEST_F(PlayerTest, PauseKeepsFrameAndTimeRewindShowsTheFirstFrame) {
+  play();
+  EXPECT_EQ(frameAt(25), 1u);
+  player.pause();
+  EXPECT_EQ(frameAt(5000), 1u);
+  EXPECT_EQ(player.state(), zyr::PS_PAUSED);
+  player.play();
+  start = clock->now() - 25ms;  // 25 ms of the animation had passed
+  EXPECT_EQ(frameAt(49), 1u);
+  EXPECT_EQ(frameAt(50), 2u);
+
+  player.rewind();
+  EXPECT_EQ(player.currentFrame(), 0u) << "at once, without waiting for decoding";
+  EXPECT_EQ(player.state(), zyr::PS_PLAYING);
+  start = clock->now();
+  EXPECT_EQ(frameAt(20), 1u);
+
+  frameAt(500);
+  EXPECT_EQ(player.state(), zyr::PS_FINISHED);
+  player.rewind();
+  EXPECT_EQ(player.state(), zyr::PS_PAUSED);
+  EXPECT_EQ(player.currentFrame(), 0u);
+}
+
+TEST_F(PlayerTest, FailedLoadLeavesNothingLoaded) {
+  EXPECT_FALSE(open(fixtures::Bytes{'Z', 'Y', 'R'}));
+  EXPECT_EQ(player.state(), zyr::PS_NONE);
+  EXPECT_FALSE(player.picture());
+  EXPECT_EQ(player.lastError(), "not a ZYR file");
+  player.play();
+  player.rewind();
+  EXPECT_EQ(player.state(), zyr::PS_NONE);
+}
+
+TEST_F(PlayerTest, DamagedFrameEndsPlaybackOnTheLastGoodPicture) {
+  fixtures::RawFile file;
+  for (std::uint8_t shade : {10, 20, 30, 40}) file.frames.push_back(fixtures::wholeFrame(4, 4, shade));
+  file.frames[2].packed = fixtures::zstdPack(file.frames[2].pixels);
+  file.frames[2].packed->back() ^= 0xFF;  // its checksum
+  ASSERT_TRUE(open(fixtures::assemble(file)));
+  player.setLoop(true);
+  play();
+  EXPECT_EQ(frameAt(45), 1u);
+  frameAt(90);
+  EXPECT_EQ(player.state(), zyr::PS_FINISHED);
+  EXPECT_EQ(player.currentFrame(), 1u);
+  EXPECT_NE(player.lastError().find("frame 2: damaged pixel data"), std::string::npos) << player.lastError();
+}
+
+TEST_F(PlayerTest, StillPictureFinishesAfterItsDuration) {
+  fixtures::RawFile file;
+  file.frames = {fixtures::wholeFrame(4, 4, 7)};
+  file.frames[0].durationMs = 1000;
+  ASSERT_TRUE(open(fixtures::assemble(file)));
+  play();
+  EXPECT_EQ(frameAt(999), 0u);
+  EXPECT_EQ(player.state(), zyr::PS_PLAYING);
+  frameAt(1000);
+  EXPECT_EQ(player.state(), zyr::PS_FINISHED);
+}
+
+// Pictures are rebuilt from recycled buffers by copying what changed; every
+// one shown must still be exactly its frame, going one frame at a time,
+// skipping frames, wrapping around and after a rewind.
+TEST(PlayerPictures, EveryPictureShownIsExactlyItsFrame) {
+  const auto animation = fixtures::movingSquare(40, 24, 12, 5);
+  zyr::WriterOptions options;
+  options.tile = 8;
+  options.keyInterval = 100;
+  auto clock = std::make_shared<zyr::ManualClock>();
+  zyr::Player player(clock);
+  ASSERT_TRUE(player.open(std::make_shared<zyr::MemorySource>(fixtures::encode(animation, options))));
+  std::vector<int> starts{0};
+  for (std::uint32_t d : animation.durations) starts.push_back(starts.back() + int(d));
+  const int total = starts.back();
+  player.setLoop(true);
+  auto start = clock->now();
+  player.play();
+  auto check = [&](int cycle, std::uint32_t frame) {
+    clock->advance(start + std::chrono::milliseconds(cycle * total + starts[frame]) - clock->now());
+    ASSERT_TRUE(player.waitForPicture(5s));
+    ASSERT_EQ(player.currentFrame(), frame);
+    ASSERT_EQ(player.picture()->pixels, animation.frames[frame]) << "cycle " << cycle << " frame " << frame;
+  };
+  for (int cycle = 0; cycle < 3; ++cycle)
+    for (std::uint32_t f = 0; f < 12; f += cycle == 1 ? 3 : 1) check(cycle, f);
+  player.rewind();
+  start = clock->now();
+  ASSERT_EQ(player.picture()->pixels, animation.frames[0]);
+  for (std::uint32_t f : {1u, 2u, 7u, 8u, 11u}) check(0, f);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "zyr/format/Format.h"
+#include "zyr/format/Writer.h"
+
+// Animations and hand-assembled ZYR files for the tests. The assembler is
+// written from the format's reference independently of zyr::Writer, so it can
+// also make files no writer makes: hostile ones, and files with the later
+// fields an older reader must skip.
+namespace fixtures {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Frames of 4-byte pixels (blue, green, red, alpha), rows packed.
+struct Animation {
+  std::uint32_t width = 0, height = 0;
+  std::vector<Bytes> frames;
+  std::vector<std::uint32_t> durations;
+};
+
+// A square moving over a gradient, with some translucent pixels; every
+// `flashEvery`-th frame changes entirely.
+Animation movingSquare(std::uint32_t width, std::uint32_t height, int frames, int flashEvery = 0);
+Bytes encode(const Animation& animation, zyr::WriterOptions options = {});
+
+struct RawFrame {
+  zyr::FrameKind kind = zyr::FrameKind::Key;
+  std::uint8_t encoding = zyr::kEncodingZstdBgra;
+  std::uint32_t durationMs = 40;
+  std::vector<zyr::Rect> rects;
+  Bytes pixels;                          // compressed by assemble() unless `packed` is set
+  std::optional<Bytes> packed;           // the zstd data as stored
+  std::optional<std::uint32_t> decoded;  // the decoded size as declared
+};
+
+struct RawFile {
+  std::uint16_t major = 1, minor = 0;
+  std::uint32_t width = 4, height = 4;
+  std::uint32_t required = 0;
+  Bytes headExtra;                        // fields a later version appends to HEAD
+  std::vector<RawFrame> frames;
+  bool unknownChunks = false;             // an ancillary chunk after each frame
+  std::uint32_t entryExtra = 0;           // bytes a later version appends to each index entry
+  std::optional<std::uint32_t> indexCount;
+};
+
+RawFrame wholeFrame(std::uint32_t width, std::uint32_t height, std::uint8_t shade);
+Bytes zstdPack(const Bytes& data, bool checksum = true, bool contentSize = true);
+Bytes assemble(const RawFile& file);
+
+}  // namespace fixtures

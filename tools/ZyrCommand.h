@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+// The `zyr` command line: encode, info, extract and sample. Output goes to
+// `out`, errors to `err`; run() gives the process's exit status.
+class ZyrCommand {
+ public:
+  ZyrCommand(QTextStream& out, QTextStream& err) : m_out(out), m_err(err) {}
+  int run(const QStringList& args);
+
+ private:
+  int encode(const QStringList& args);
+  int info(const QStringList& args);
+  int extract(const QStringList& args);
+  int sample(const QStringList& args);
+  int usage(const char* text, int status);
+  int fail(const QString& message);
+  bool takeOption(QStringList& args, const QString& name, QString& value, bool& ok);
+
+  QTextStream& m_out;
+  QTextStream& m_err;
+};

@@ -1,0 +1,208 @@
+#include "zyr/control/PlayerControl.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <cstring>
+
+#include "zyr/control/ControlRegistry.h"
+#include "zyr/control/DispatchIds.h"
+#include "zyr/format/FileSource.h"
+#include "zyr/format/MemorySource.h"
+
+namespace zyr {
+namespace {
+
+constexpr int kBitmapHeaderSize = 40;
+
+void putLe(std::uint8_t* at, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) at[i] = std::uint8_t(value >> (8 * i));
+}
+
+void writeBitmapHeader(std::uint8_t* at, std::uint32_t width, std::uint32_t height) {
+  std::memset(at, 0, kBitmapHeaderSize);
+  putLe(at, kBitmapHeaderSize, 4);        // biSize
+  putLe(at + 4, width, 4);                // biWidth
+  putLe(at + 8, height, 4);               // biHeight > 0: rows bottom-up
+  putLe(at + 12, 1, 2);                   // biPlanes
+  putLe(at + 14, 32, 2);                  // biBitCount
+  putLe(at + 20, width * height * 4, 4);  // biSizeImage; biCompression (16) stays 0
+}
+
+void* pointerArg(const QVariantList& args, int i) { return args.value(i).value<void*>(); }
+
+}  // namespace
+
+QUuid PlayerControl::classId() { return QUuid(QStringLiteral("{1B965C42-9CE2-4F84-BFAD-C38884DCA015}")); }
+
+void PlayerControl::registerClass() {
+  ControlRegistry::registerClass(classId(), [](QWidget* parent) -> DispatchControl* {
+    return new PlayerControl(parent);
+  });
+}
+
+PlayerControl::PlayerControl(QWidget* parent) : DispatchControl(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  m_frameTimer.setSingleShot(true);
+  m_frameTimer.setTimerType(Qt::PreciseTimer);
+  connect(&m_frameTimer, &QTimer::timeout, this, &PlayerControl::refresh);
+  // Pictures decoded late wake the control through its event queue.
+  m_player.setReadyCallback([this] {
+    if (m_refreshPosted.exchange(true)) return;
+    QMetaObject::invokeMethod(this, [this] {
+      m_refreshPosted = false;
+      refresh();
+    }, Qt::QueuedConnection);
+  });
+}
+
+PlayerControl::~PlayerControl() { m_player.close(); }
+
+QVariant PlayerControl::invoke(int dispid, const QVariantList& args) {
+  switch (dispid) {
+    case DISPID_SETFILENAME:
+      if (args.size() != 1) return {};
+      SetFileName(args[0].toString());
+      return QVariant(true);
+    case DISPID_SETLOOP:
+      if (args.size() != 1) return {};
+      SetLoop(args[0].toInt());
+      return QVariant(true);
+    case DISPID_GETWIDTH: return QVariant::fromValue<qint16>(GetWidth());
+    case DISPID_GETHEIGHT: return QVariant::fromValue<qint16>(GetHeight());
+    case DISPID_GETSTATE: return QVariant::fromValue<qint16>(GetState());
+    case DISPID_PAUSE: Pause(); return QVariant(true);
+    case DISPID_PLAY: Play(); return QVariant(true);
+    case DISPID_REWIND: Rewind(); return QVariant(true);
+    case DISPID_CAPTUREFRAME:
+      if (args.size() != 2) return {};
+      return QVariant::fromValue<qint32>(CaptureFrame(static_cast<qint32*>(pointerArg(args, 0)),
+                                                      static_cast<qint32*>(pointerArg(args, 1))));
+    case DISPID_QUERYSTRING: return QVariant(QueryString());
+    default: return {};
+  }
+}
+
+void PlayerControl::SetFileName(const QString& name) {
+  // A load started while another waits for the network is refused rather
+  // than run inside it.
+  if (m_loading) return;
+  m_loading = true;
+  m_frameTimer.stop();
+  m_player.close();
+  update();
+  if (!load(name)) m_player.close();
+  m_loading = false;
+  update();
+}
+
+bool PlayerControl::load(const QString& name) {
+  std::shared_ptr<const ByteSource> source;
+  if (name.startsWith(QLatin1String("http://"))) {
+    QByteArray body;
+    QString error;
+    if (!m_fetcher.fetch(name, body, error)) {
+      m_error = error;
+      return false;
+    }
+    source = std::make_shared<MemorySource>(body.constData(), std::size_t(body.size()));
+  } else {
+    std::unique_ptr<FileSource> file;
+    Status opened = FileSource::open(QFile::encodeName(name).toStdString(), file);
+    if (!opened) {
+      m_error = QString::fromStdString(opened.text());
+      return false;
+    }
+    source = std::move(file);
+  }
+  Status status = m_player.open(std::move(source));
+  m_error = QString::fromStdString(status.text());
+  return status.isOk();
+}
+
+void PlayerControl::SetLoop(qint32 loop) { m_player.setLoop(loop != 0); }
+
+qint16 PlayerControl::GetWidth() const {
+  return m_player.reader() ? qint16(m_player.reader()->width()) : qint16(0);
+}
+
+qint16 PlayerControl::GetHeight() const {
+  return m_player.reader() ? qint16(m_player.reader()->height()) : qint16(0);
+}
+
+qint16 PlayerControl::GetState() {
+  refresh();
+  return m_player.state();
+}
+
+void PlayerControl::Pause() {
+  m_player.pause();
+  refresh();
+}
+
+void PlayerControl::Play() {
+  m_player.play();
+  refresh();
+}
+
+void PlayerControl::Rewind() {
+  m_player.rewind();
+  update();
+  refresh();
+}
+
+qint32 PlayerControl::CaptureFrame(qint32* size, qint32* buffer) {
+  refresh();
+  const PicturePtr& picture = m_player.picture();
+  if (!size || !buffer || !picture || *size < 0) return 0;
+  const std::uint64_t rowBytes = std::uint64_t(picture->width) * 4;
+  const std::uint64_t needed = kBitmapHeaderSize + rowBytes * picture->height;
+  if (needed > std::uint64_t(*size)) return 0;
+  auto* out = reinterpret_cast<std::uint8_t*>(buffer);
+  writeBitmapHeader(out, picture->width, picture->height);
+  std::uint8_t* row = out + kBitmapHeaderSize;
+  for (std::uint32_t y = picture->height; y-- > 0; row += rowBytes)
+    std::memcpy(row, picture->pixels.data() + y * rowBytes, rowBytes);
+  return 1;
+}
+
+QString PlayerControl::QueryString() const {
+  const Reader* reader = m_player.reader();
+  if (!reader) return m_error.isEmpty() ? QString() : QStringLiteral("not loaded: %1").arg(m_error);
+  return QStringLiteral("ZYR 1.%1, %2 x %3, %4 frames, %5 s")
+      .arg(reader->minorVersion())
+      .arg(reader->width())
+      .arg(reader->height())
+      .arg(reader->frameCount())
+      .arg(double(reader->totalDurationMs()) / 1000.0, 0, 'f', 3);
+}
+
+void PlayerControl::refresh() {
+  if (m_player.advance()) update();
+  schedule();
+}
+
+void PlayerControl::schedule() {
+  const auto next = m_player.timeToNextFrame();
+  if (!next) {
+    m_frameTimer.stop();
+    return;
+  }
+  // Round up: a timer that fires before the frame is due would find nothing to do.
+  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(*next).count();
+  m_frameTimer.start(int(std::min<std::int64_t>(ms, 1 << 30)));
+}
+
+void PlayerControl::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const PicturePtr& picture = m_player.picture();
+  if (!picture || !picture->opaque) painter.fillRect(rect(), palette().window());
+  if (!picture) return;
+  const QImage image(picture->pixels.data(), int(picture->width), int(picture->height), int(picture->width) * 4,
+                     picture->opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(rect(), image);
+  m_player.notePainted();
+}
+
+}  // namespace zyr

@@ -1,0 +1,59 @@
+#include "zyr/format/Decoder.h"
+
+#include <cstring>
+
+namespace zyr {
+
+Decoder::Decoder(std::shared_ptr<const Reader> reader) : m_reader(std::move(reader)) {}
+
+Status Decoder::seek(std::uint32_t frame) {
+  if (frame >= m_reader->frameCount()) return Status::fail("frame " + std::to_string(frame) + ": no such frame");
+  const std::uint32_t key = m_reader->frame(frame).keyFrame;
+  std::uint32_t next = key;
+  if (m_current >= key && m_current <= frame) next = std::uint32_t(m_current) + 1;
+  for (; next <= frame; ++next) {
+    Status status = apply(next);
+    if (!status) {
+      m_current = -1;
+      m_changedAll = true;
+      return status;
+    }
+    m_current = next;
+  }
+  return Status::ok();
+}
+
+Status Decoder::apply(std::uint32_t frame) {
+  // A key frame's data is the whole picture: it goes straight into place.
+  if (m_reader->frame(frame).kind == FrameKind::Key) {
+    m_changedAll = true;
+    return m_reader->readFrame(frame, m_scratch, m_canvas);
+  }
+  Status status = m_reader->readFrame(frame, m_scratch, m_patch);
+  if (status) {
+    paste(m_scratch.rects);
+    m_changes.insert(m_changes.end(), m_scratch.rects.begin(), m_scratch.rects.end());
+  }
+  return status;
+}
+
+bool Decoder::takeChanges(std::vector<Rect>& rects) {
+  const bool all = m_changedAll;
+  rects.swap(m_changes);
+  m_changes.clear();
+  m_changedAll = false;
+  return all;
+}
+
+void Decoder::paste(const std::vector<Rect>& rects) {
+  const std::size_t canvasStride = stride();
+  const std::uint8_t* from = m_patch.data();
+  for (const Rect& r : rects) {
+    const std::size_t rowBytes = std::size_t(r.w) * 4;
+    std::uint8_t* to = m_canvas.data() + r.y * canvasStride + std::size_t(r.x) * 4;
+    for (std::uint32_t row = 0; row < r.h; ++row, from += rowBytes, to += canvasStride)
+      std::memcpy(to, from, rowBytes);
+  }
+}
+
+}  // namespace zyr

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "zyr/format/ByteSink.h"
+#include "zyr/format/ChangeFinder.h"
+#include "zyr/format/Format.h"
+#include "zyr/format/Status.h"
+
+struct ZSTD_CCtx_s;
+
+namespace zyr {
+
+struct WriterOptions {
+  // zstd levels. Whole pictures decode markedly faster from higher levels,
+  // and every jump starts at one, so key frames are packed harder.
+  int level = 7;
+  int keyLevel = 12;
+  std::uint32_t keyInterval = 120;   // a key frame at least this often (bounds random access)
+  std::uint32_t tile = 32;           // grid on which changed rectangles are found
+  double keyAreaFraction = 0.5;      // a frame changing at least this much is stored whole
+  bool rowDelta = true;              // store rows as differences from the row above
+};
+
+// Writes a ZYR file: header, one chunk per frame, frame index and end record.
+// addFrame() compares each picture with the one before and stores either the
+// whole picture (a key frame) or only the rectangles that changed.
+class Writer {
+ public:
+  explicit Writer(ByteSink& sink, WriterOptions options = {});
+  ~Writer();
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+  Status begin(std::uint32_t width, std::uint32_t height);
+  // A picture of width × height pixels, 4 bytes each (blue, green, red,
+  // alpha), rows `stride` bytes apart, shown for durationMs.
+  Status addFrame(const std::uint8_t* bgra, std::size_t stride, std::uint32_t durationMs);
+  Status finish();
+
+  std::uint32_t frameCount() const { return std::uint32_t(m_index.size()); }
+  std::uint64_t bytesWritten() const { return m_offset; }
+
+ private:
+  Status put(const std::vector<std::uint8_t>& bytes);
+  Status emitFrame(FrameKind kind, std::uint8_t encoding, std::uint32_t durationMs,
+                   const std::vector<Rect>& rects, const std::uint8_t* pixels, std::size_t size);
+  void gather(const std::uint8_t* bgra, std::size_t stride, const std::vector<Rect>& rects);
+  bool wantsKeyFrame(const std::vector<Rect>& rects) const;
+
+  ByteSink& m_sink;
+  WriterOptions m_options;
+  ChangeFinder m_finder;
+  ZSTD_CCtx_s* m_context;
+  std::uint32_t m_width = 0;
+  std::uint32_t m_height = 0;
+  std::uint64_t m_offset = 0;
+  std::uint32_t m_lastKey = 0;
+  bool m_begun = false;
+  bool m_finished = false;
+  std::vector<FrameInfo> m_index;
+  std::vector<std::uint8_t> m_previous;
+  std::vector<std::uint8_t> m_patch;
+  std::vector<std::uint8_t> m_compressed;
+  std::vector<std::uint8_t> m_chunk;
+};
+
+}  // namespace zyr

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "zyr/format/Decoder.h"
+#include "zyr/player/Picture.h"
+
+namespace zyr {
+
+// Decodes frames ahead of playback on a thread of its own, a few pictures
+// deep. Positions count frames in playback order without end: position p
+// is frame p mod frame count, so the sequence wraps to the first frame
+// after the last. When playback has moved past the pictures it made, the
+// pipeline drops them, and jumps to the nearest key frame instead of
+// decoding frames nobody will see.
+class FramePipeline {
+ public:
+  FramePipeline(std::unique_ptr<Decoder> decoder, std::function<void()> onReady);
+  ~FramePipeline();
+  FramePipeline(const FramePipeline&) = delete;
+  FramePipeline& operator=(const FramePipeline&) = delete;
+
+  // Drops every picture made and decodes on from `position`.
+  void restart(std::int64_t position);
+  // Takes the picture for `position` when it is ready; pictures before it
+  // are dropped. Null when it is not ready (yet).
+  PicturePtr take(std::int64_t position);
+  // Waits at most `timeout` for the picture of `position` to be ready.
+  bool waitFor(std::int64_t position, std::chrono::milliseconds timeout);
+  // The position whose frame could not be decoded (with the reason), or -1.
+  std::int64_t failedAt(std::string* reason = nullptr) const;
+
+  // A copy of the decoder's picture, outside the pipeline's pool.
+  static PicturePtr copyOf(const Decoder& decoder, std::int64_t position);
+
+ private:
+  void run();
+  void skipAhead(std::int64_t& position) const;
+  bool readyLocked(std::int64_t position) const;
+  std::unique_ptr<Picture> freshPicture();
+  PicturePtr snapshot(std::int64_t position);
+  void noteChanges();
+  bool refresh(Picture& picture) const;
+  static void fill(Picture& picture, const Decoder& decoder, std::int64_t position);
+
+  static constexpr std::size_t kDepth = 4;
+
+  std::unique_ptr<Decoder> m_decoder;
+  std::function<void()> m_onReady;
+  std::uint32_t m_frameCount;
+
+  mutable std::mutex m_mutex;
+  std::condition_variable m_wake;     // for the decoding thread
+  std::condition_variable m_made;     // for waitFor()
+  std::deque<PicturePtr> m_queue;
+  std::int64_t m_next = 0;            // the next position to decode
+  std::int64_t m_wanted = 0;          // the position playback waits for
+  std::int64_t m_failedAt = -1;
+  std::string m_failure;
+  std::uint64_t m_generation = 0;
+  bool m_stop = false;
+
+  // What each state of the decoder's picture changed against the one before,
+  // so a recycled picture is brought up to date by copying only that.
+  struct Change {
+    std::uint64_t version;
+    bool all;
+    std::vector<Rect> rects;
+  };
+  static constexpr std::size_t kHistory = 32;
+  std::deque<Change> m_history;       // decoding thread only
+  std::uint64_t m_version = 0;
+  bool m_canvasOpaque = true;
+
+  struct Pool {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<Picture>> free;
+  };
+  std::shared_ptr<Pool> m_pool = std::make_shared<Pool>();
+  std::thread m_thread;
+};
+
+}  // namespace zyr

@@ -1,0 +1,169 @@
+#include "zyr/player/Player.h"
+
+#include <algorithm>
+
+namespace zyr {
+
+Player::Player(std::shared_ptr<const Clock> clock)
+    : m_clock(clock ? std::move(clock) : std::make_shared<SteadyClock>()) {}
+
+Player::~Player() { close(); }
+
+void Player::close() {
+  m_pipeline.reset();
+  m_reader.reset();
+  m_first.reset();
+  m_picture.reset();
+  m_starts.clear();
+  m_state = PS_NONE;
+}
+
+Status Player::open(std::shared_ptr<const ByteSource> source, const Limits& limits) {
+  close();
+  m_error.clear();
+  auto reader = std::make_shared<Reader>();
+  Status status = reader->open(std::move(source), limits);
+  std::unique_ptr<Decoder> decoder;
+  if (status) {
+    decoder = std::make_unique<Decoder>(reader);
+    status = decoder->seek(0);
+  }
+  if (!status) {
+    m_error = status.text();
+    return status;
+  }
+  m_reader = reader;
+  m_starts.assign(1, 0);
+  for (const FrameInfo& f : reader->frames()) m_starts.push_back(m_starts.back() + f.durationMs);
+  m_first = FramePipeline::copyOf(*decoder, 0);
+  m_pipeline = std::make_unique<FramePipeline>(std::move(decoder), [this] {
+    if (m_onReady) m_onReady();
+  });
+  m_state = PS_PAUSED;
+  restartFromFirst();
+  return Status::ok();
+}
+
+std::uint32_t Player::currentFrame() const { return m_picture ? m_picture->frame : 0; }
+
+void Player::restartFromFirst() {
+  m_picture = m_first;
+  m_shownPosition = 0;
+  m_target = 0;
+  m_cycleBase = 0;
+  m_elapsed = {};
+  m_cycleStart = m_clock->now();
+  m_counted = false;
+  m_pipeline->restart(1);
+}
+
+void Player::play() {
+  if (m_state == PS_NONE || m_state == PS_PLAYING) return;
+  if (m_state == PS_FINISHED) restartFromFirst();
+  m_cycleStart = m_clock->now() - m_elapsed;
+  m_state = PS_PLAYING;
+  ++m_stats.due;
+  m_counted = false;
+}
+
+void Player::pause() {
+  if (m_state != PS_PLAYING) return;
+  advance();
+  if (m_state != PS_PLAYING) return;
+  m_elapsed = m_clock->now() - m_cycleStart;
+  m_state = PS_PAUSED;
+}
+
+void Player::rewind() {
+  if (m_state == PS_NONE) return;
+  restartFromFirst();
+  if (m_state == PS_FINISHED) m_state = PS_PAUSED;
+}
+
+PlayState Player::state() {
+  advance();
+  return m_state;
+}
+
+std::uint32_t Player::frameAt(Clock::duration elapsed) const {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+  const auto after = std::upper_bound(m_starts.begin(), m_starts.end() - 1, ms);
+  return std::uint32_t(after - m_starts.begin() - 1);
+}
+
+void Player::moveTo(std::int64_t position) {
+  if (position == m_target) return;
+  m_stats.due += position - m_target;
+  m_target = position;
+  m_counted = false;
+}
+
+bool Player::advance() {
+  if (m_state == PS_PLAYING) {
+    const std::int64_t frames = m_reader->frameCount();
+    Clock::duration elapsed = m_clock->now() - m_cycleStart;
+    if (elapsed >= total()) {
+      if (m_loop) {
+        const auto cycles = elapsed / total();
+        m_cycleStart += cycles * total();
+        m_cycleBase += cycles * frames;
+        elapsed -= cycles * total();
+      } else {
+        m_state = PS_FINISHED;
+        m_elapsed = total();
+        elapsed = total() - Clock::duration(1);
+      }
+    }
+    moveTo(m_cycleBase + frameAt(elapsed));
+  }
+  const PicturePtr before = m_picture;
+  fetch();
+  return m_picture != before;
+}
+
+void Player::fetch() {
+  if (!m_pipeline) return;
+  if (m_shownPosition != m_target) {
+    if (PicturePtr next = m_pipeline->take(m_target)) {
+      m_picture = std::move(next);
+      m_shownPosition = m_target;
+    }
+  }
+  // A frame that cannot be decoded ends playback on the last good picture.
+  const std::int64_t failed = m_pipeline->failedAt(&m_error);
+  if (failed >= 0 && failed <= m_target && m_state != PS_NONE) {
+    m_state = PS_FINISHED;
+    m_elapsed = total();
+    m_target = m_shownPosition;
+  }
+}
+
+std::optional<Clock::duration> Player::timeToNextFrame() const {
+  if (m_state != PS_PLAYING) return std::nullopt;
+  const std::uint32_t frame = std::uint32_t(m_target - m_cycleBase);
+  const Clock::time_point due = m_cycleStart + msToDuration(m_starts[frame + 1]);
+  return std::max(Clock::duration::zero(), due - m_clock->now());
+}
+
+bool Player::waitForPicture(std::chrono::milliseconds timeout) {
+  advance();
+  if (!m_pipeline || m_shownPosition == m_target) return true;
+  m_pipeline->waitFor(m_target, timeout);
+  advance();
+  return m_shownPosition == m_target;
+}
+
+void Player::resetStats() {
+  m_stats = {};
+  // The frame on screen now counts when it has yet to be painted.
+  if (m_state == PS_PLAYING && !m_counted) m_stats.due = 1;
+}
+
+void Player::notePainted() {
+  if (m_state != PS_PLAYING || m_counted || m_shownPosition != m_target) return;
+  m_counted = true;
+  const auto next = timeToNextFrame();
+  if (next && *next > Clock::duration::zero()) ++m_stats.onTime;
+}
+
+}  // namespace zyr

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "zyr/format/Reader.h"
+#include "zyr/player/Clock.h"
+#include "zyr/player/FramePipeline.h"
+#include "zyr/player/PlayState.h"
+
+namespace zyr {
+
+// How well playback kept time since the last reset: frames whose time came
+// (skipped ones included) and frames painted before their time was over.
+struct PlaybackStats {
+  std::int64_t due = 0;
+  std::int64_t onTime = 0;
+};
+
+// Plays one ZYR file against a monotonic clock. Frame i is due when the
+// durations of the frames before it have passed since playback started; the
+// player always shows the frame that is due now, so frames whose time has
+// passed unseen are skipped rather than shown late. A thread decodes ahead.
+//
+// Not thread-safe: one thread (the control's) calls everything. Only the
+// ready callback comes from the decoding thread.
+class Player {
+ public:
+  explicit Player(std::shared_ptr<const Clock> clock = nullptr);
+  ~Player();
+  Player(const Player&) = delete;
+  Player& operator=(const Player&) = delete;
+
+  // Loads a file and shows its first frame, paused. On failure nothing is
+  // loaded (PS_NONE) and the Status says why.
+  Status open(std::shared_ptr<const ByteSource> source, const Limits& limits = {});
+  void close();
+
+  void setLoop(bool loop) { m_loop = loop; }
+  bool loop() const { return m_loop; }
+  void play();
+  void pause();
+  void rewind();
+  PlayState state();
+
+  // Brings the shown frame up to the clock. True when the picture changed.
+  bool advance();
+  // The picture to show now; null when nothing is loaded.
+  const PicturePtr& picture() const { return m_picture; }
+  // How long until the next frame is due, while playing.
+  std::optional<Clock::duration> timeToNextFrame() const;
+  // Waits (bounded) until the picture of the due frame is decoded, then advances.
+  bool waitForPicture(std::chrono::milliseconds timeout);
+  // Called on the decoding thread each time a picture is ready.
+  void setReadyCallback(std::function<void()> callback) { m_onReady = std::move(callback); }
+
+  const Reader* reader() const { return m_reader.get(); }
+  std::uint32_t currentFrame() const;
+  const std::string& lastError() const { return m_error; }
+
+  void notePainted();
+  PlaybackStats stats() const { return m_stats; }
+  void resetStats();
+
+ private:
+  Clock::duration msToDuration(std::int64_t ms) const { return std::chrono::milliseconds(ms); }
+  Clock::duration total() const { return msToDuration(m_starts.back()); }
+  std::uint32_t frameAt(Clock::duration elapsed) const;
+  void restartFromFirst();
+  void fetch();
+  void moveTo(std::int64_t position);
+
+  std::shared_ptr<const Clock> m_clock;
+  std::shared_ptr<const Reader> m_reader;
+  std::unique_ptr<FramePipeline> m_pipeline;
+  std::function<void()> m_onReady;
+  std::vector<std::int64_t> m_starts;  // start of each frame in ms; one more entry: the total
+  PicturePtr m_first;
+  PicturePtr m_picture;
+  std::int64_t m_shownPosition = 0;    // position of m_picture
+  std::int64_t m_target = 0;           // position due now
+  std::int64_t m_cycleBase = 0;        // position of the first frame in the current cycle
+  Clock::time_point m_cycleStart{};    // when the current cycle's first frame was due
+  Clock::duration m_elapsed{};         // place in the cycle while not playing
+  PlayState m_state = PS_NONE;
+  bool m_loop = false;
+  bool m_counted = false;
+  std::string m_error;
+  PlaybackStats m_stats;
+};
+
+}  // namespace zyr
