@@ -174,12 +174,16 @@ bool CMainFrame::OnCreateClient() {
   m_wndSubSplitter = new QSplitter(Qt::Vertical, m_wndSplitter);
   m_wndSubSplitter->setObjectName(QStringLiteral("m_wndSubSplitter"));
   m_pPlayerView = new CZyrForm(m_wndSplitter);
+  // Without its player control the view has nothing to show: the window is not made.
+  if (!m_pPlayerView->Create()) return false;
   m_wndSplitter->addWidget(m_wndSubSplitter);
   m_wndSplitter->addWidget(m_pPlayerView);
   m_pTreeForm = new CTreeForm(m_wndSubSplitter);
   m_pListForm = new CListForm(m_wndSubSplitter);
   m_wndSubSplitter->addWidget(m_pTreeForm);
   m_wndSubSplitter->addWidget(m_pListForm);
+  // The view never keeps an entry its row has freed.
+  connect(m_pListForm, &CListForm::entryRemoved, m_pPlayerView, &CZyrForm::OnEntryRemoved);
 
   for (QWidget* pane : {static_cast<QWidget*>(m_pTreeForm), static_cast<QWidget*>(m_pListForm),
                         static_cast<QWidget*>(m_pPlayerView)}) {
@@ -524,11 +528,14 @@ void CMainFrame::OnUpdatePlayMode() {
 void CMainFrame::PlaySelected() {
   const int row = m_pListForm->GetFirstSelectedItem();
   if (row < 0) return;
-  const PlayListEntry* entry = m_pListForm->GetEntry(row);
-  // The player work adds here: LoadEntry on the player view with the loop
-  // flag of FileLoop, and the colour bar moved to the entry's colour.
-  setWindowTitle(DecodeEntryText(EntryFolder(*entry), PlayListEntry::kFolderSize) +
-                 DecodeEntryText(EntryName(*entry), PlayListEntry::kNameSize) +
+  PlayListEntry* entry = m_pListForm->GetEntry(row);
+  // Opening may let events through, and the row may go meanwhile: colour and
+  // title come from a copy taken now.
+  const PlayListEntry opened = *entry;
+  m_pPlayerView->LoadEntry(entry, m_nPlayMode == FileLoop);
+  m_pColorBar->SetColor(opened.red, opened.green, opened.blue, true);
+  setWindowTitle(DecodeEntryText(EntryFolder(opened), PlayListEntry::kFolderSize) +
+                 DecodeEntryText(EntryName(opened), PlayListEntry::kNameSize) +
                  QString::fromUtf8(res::kTitleSuffix));
 }
 
@@ -562,16 +569,49 @@ void CMainFrame::OnAddToList() { AddPathToList(m_pTreeForm->m_strSelectedPath); 
 
 void CMainFrame::OnDeleteFromList() { m_pListForm->DeleteEntry(-1); }
 
-// The handlers below are completed by the player and export work; until
-// then they leave everything as it is.
-void CMainFrame::OnPlay() {}
-void CMainFrame::OnPause() {}
-void CMainFrame::OnRewind() {}
-void CMainFrame::OnPrev() {}
-void CMainFrame::OnNext() {}
+void CMainFrame::OnPlay() { m_pPlayerView->m_player.Play(); }
+
+void CMainFrame::OnPause() { m_pPlayerView->m_player.Pause(); }
+
+void CMainFrame::OnRewind() { m_pPlayerView->m_player.Rewind(); }
+
+void CMainFrame::OnNext() {
+  const int count = m_pListForm->GetItemCount();
+  const int selected = m_pListForm->GetFirstSelectedItem();
+  if (selected < 0) return;
+  const int next = selected + 1 < count ? selected + 1 : 0;
+  m_pListForm->SetItemSelected(selected, false);
+  m_pListForm->SetItemSelected(next, true);
+  PlaySelected();
+}
+
+void CMainFrame::OnPrev() {
+  const int selected = m_pListForm->GetFirstSelectedItem();
+  if (selected <= 0) return;  // Prev does not wrap
+  m_pListForm->SetItemSelected(selected, false);
+  m_pListForm->SetItemSelected(selected - 1, true);
+  PlaySelected();
+}
+
+void CMainFrame::ChangePlayMode(PlayMode mode) {
+  if (m_nPlayMode == mode) return;
+  m_nPlayMode = mode;
+  m_pPlayerView->m_player.SetLoop(mode == FileLoop ? 1 : 0);
+  OnUpdatePlayMode();
+}
+
+void CMainFrame::OnFileNotLoop() { ChangePlayMode(FileNotLoop); }
+
+void CMainFrame::OnFileLoop() { ChangePlayMode(FileLoop); }
+
+void CMainFrame::OnListLoop() { ChangePlayMode(ListLoop); }
+
+long CMainFrame::OnPlaybackEnd(quintptr, qintptr) {
+  if (m_nPlayMode != FileNotLoop && m_nPlayMode != FileLoop) OnNext();
+  return 0;
+}
+
+// Completed by the export and recent-files work; until then they leave
+// everything as it is.
 void CMainFrame::OnSaveJpeg() {}
-void CMainFrame::OnFileNotLoop() {}
-void CMainFrame::OnFileLoop() {}
-void CMainFrame::OnListLoop() {}
 void CMainFrame::OnRecentFile(int nID) { (void)nID; }
-long CMainFrame::OnPlaybackEnd(quintptr, qintptr) { return 0; }

@@ -131,6 +131,9 @@ class CMainFrame : public QMainWindow {
   void ShowStatusText(const QString& text);
   void UpdateLockIndicators();
   void FocusPane(int step);
+  // Moves to a play mode unless it is the current one, and sets the
+  // player's looping on the way.
+  void ChangePlayMode(PlayMode mode);
 
   CPelmoraDoc* m_document;
   IUserDialogs* m_dialogs;

@@ -1,5 +1,34 @@
 #include "player/CSizeBar.h"
 
-CSizeBar::CSizeBar(QWidget* parent) : QWidget(parent) {
+#include <QLabel>
+
+#include "player/DialogLayout.h"
+
+namespace {
+
+// The bar's template in dialog units and the label's place in it.
+const QSize kTemplateUnits(48, 13);
+const QRect kLabelUnits(0, 2, 48, 8);
+
+}  // namespace
+
+CSizeBar::CSizeBar(QWidget* parent) : QWidget(parent), m_label(new QLabel(this)) {
   setObjectName(QStringLiteral("CSizeBar"));
+  m_label->setObjectName(QStringLiteral("m_strSize"));
+  m_label->setProperty("controlId", IDC_SIZE_LABEL);
+  m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  UpdateData(false);
+}
+
+void CSizeBar::UpdateData(bool saveAndValidate) {
+  if (saveAndValidate) {
+    m_strSize = m_label->text();
+  } else {
+    m_label->setText(m_strSize);
+  }
+}
+
+void CSizeBar::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  m_label->setGeometry(ScaleDialogRect(kLabelUnits, kTemplateUnits, size()));
 }

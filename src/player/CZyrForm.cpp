@@ -1,5 +1,130 @@
 #include "player/CZyrForm.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+#include "app/CMainFrame.h"
+#include "browser/LocalPath.h"
+#include "player/CSizeBar.h"
+#include "player/PlayerLayout.h"
+#include "playlist/PlayListEntry.h"
+#include "zyr/player/PlayState.h"
+
+namespace {
+
+constexpr std::string_view kHttpPrefix = "http://";
+
+}  // namespace
+
+bool CZyrForm::s_bSeenPlaying = false;
+
 CZyrForm::CZyrForm(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("CZyrForm"));
+}
+
+bool CZyrForm::Create(const QUuid& classId) {
+  bool created = true;
+  if (!m_player.hasWindow()) created = m_player.Create(QString(), QRect(), this, IDC_PLAYER, classId);
+  if (m_timerId == 0) m_timerId = startTimer(PLAYER_TIMER_MS);
+  return created;
+}
+
+QString CZyrForm::PlayerPath(const PlayListEntry& entry) {
+  const std::string_view name = EntryName(entry);
+  if (name.size() > kHttpPrefix.size() && name.substr(0, kHttpPrefix.size()) == kHttpPrefix) {
+    return localpath::fromBytes(QByteArrayView(name));
+  }
+  // The folder keeps its closing "/": the doubled one names the same file.
+  const std::string_view folder = EntryFolder(entry);
+  QByteArray path(folder.data(), qsizetype(folder.size()));
+  path += '/';
+  path += QByteArrayView(name);
+  return localpath::fromBytes(path);
+}
+
+void CZyrForm::LoadEntry(PlayListEntry* entry, bool loop) {
+  if (!entry) return;
+  m_pEntry = entry;
+  // A load may let events through (an "http://" name waits for the network):
+  // the entry can go meanwhile, so its colour is taken now and the entry is
+  // reached afterwards only through m_pEntry, which its removal clears.
+  const int red = entry->red;
+  const int green = entry->green;
+  const int blue = entry->blue;
+  m_player.SetFileName(PlayerPath(*entry));
+  m_player.SetLoop(loop ? 1 : 0);
+  m_player.QueryString();
+  LayoutPlayer(width(), height());
+  SetBackground(red, green, blue);
+  m_player.Play();
+}
+
+void CZyrForm::SetBackground(int red, int green, int blue) {
+  if (m_pEntry) {
+    if (red == m_red && green == m_green && blue == m_blue) return;
+    m_pEntry->red = red;
+    m_pEntry->green = green;
+    m_pEntry->blue = blue;
+  }
+  m_red = red;
+  m_green = green;
+  m_blue = blue;
+  FillBackground();
+}
+
+void CZyrForm::FillBackground() {
+  // Painting happens in paintEvent; this asks for the whole client area.
+  if (m_red < 0) return;
+  update();
+}
+
+void CZyrForm::LayoutPlayer(int cx, int cy) {
+  const PlayerPlacement placement = PlacePlayer(m_player.GetWidth(), m_player.GetHeight(), cx, cy);
+  m_player.MoveWindow(placement.rect, true);
+  if (placement.fillBackground) FillBackground();
+  ShowPlayerSize(placement.rect.width(), placement.rect.height());
+}
+
+void CZyrForm::ShowPlayerSize(int width, int height) {
+  CMainFrame* frame = CMainFrame::mainWindow();
+  if (!frame || !frame->m_pSizeBar) return;
+  frame->m_pSizeBar->m_strSize = PlayerSizeText(width, height);
+  frame->m_pSizeBar->UpdateData(false);
+}
+
+void CZyrForm::OnTimer() {
+  const short state = m_player.GetState();
+  if (s_bSeenPlaying && state == zyr::PS_FINISHED) {
+    if (CMainFrame* frame = CMainFrame::mainWindow()) {
+      QEvent ended(static_cast<QEvent::Type>(cmd::WM_PLAYBACK_END));
+      QCoreApplication::sendEvent(frame, &ended);
+    }
+    s_bSeenPlaying = false;
+  } else if (state == zyr::PS_PLAYING) {
+    s_bSeenPlaying = true;
+  }
+}
+
+void CZyrForm::OnEntryRemoved(const PlayListEntry* entry) {
+  if (entry == m_pEntry) m_pEntry = nullptr;
+}
+
+void CZyrForm::paintEvent(QPaintEvent*) {
+  if (!m_player.hasWindow() || m_red < 0) return;
+  QPainter painter(this);
+  painter.fillRect(rect(), QColor(m_red & 0xFF, m_green & 0xFF, m_blue & 0xFF));
+}
+
+void CZyrForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (!m_player.hasWindow()) return;
+  LayoutPlayer(event->size().width(), event->size().height());
+  FillBackground();
+}
+
+void CZyrForm::timerEvent(QTimerEvent* event) {
+  OnTimer();
+  QWidget::timerEvent(event);
 }

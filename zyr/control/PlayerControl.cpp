@@ -1,6 +1,5 @@
 #include "zyr/control/PlayerControl.h"
 
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <cstring>
@@ -30,6 +29,25 @@ void writeBitmapHeader(std::uint8_t* at, std::uint32_t width, std::uint32_t heig
 }
 
 void* pointerArg(const QVariantList& args, int i) { return args.value(i).value<void*>(); }
+
+// The bytes of a file name given as text: UTF-8, except that a lone
+// surrogate U+DC80..U+DCFF stands for the byte 0x80..0xFF of a name that is
+// not UTF-8 (valid UTF-8 never decodes to one).
+QByteArray fileNameBytes(const QString& name) {
+  QByteArray bytes;
+  qsizetype runStart = 0;
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    const char16_t unit = name[i].unicode();
+    const bool escape = unit >= 0xDC80 && unit <= 0xDCFF &&
+                        (i == 0 || !QChar::isHighSurrogate(name[i - 1].unicode()));
+    if (!escape) continue;
+    bytes += QStringView(name).sliced(runStart, i - runStart).toUtf8();
+    bytes += static_cast<char>(unit - 0xDC00);
+    runStart = i + 1;
+  }
+  bytes += QStringView(name).sliced(runStart).toUtf8();
+  return bytes;
+}
 
 }  // namespace
 
@@ -108,7 +126,7 @@ bool PlayerControl::load(const QString& name) {
     source = std::make_shared<MemorySource>(body.constData(), std::size_t(body.size()));
   } else {
     std::unique_ptr<FileSource> file;
-    Status opened = FileSource::open(QFile::encodeName(name).toStdString(), file);
+    Status opened = FileSource::open(fileNameBytes(name).toStdString(), file);
     if (!opened) {
       m_error = QString::fromStdString(opened.text());
       return false;
