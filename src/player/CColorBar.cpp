@@ -50,8 +50,8 @@ CColorSlider* CColorBar::MakeSlider(int id, const char* name) {
 bool CColorBar::OnInitDialog() {
   const QColor face = QGuiApplication::palette().color(QPalette::Button);
   const std::pair<CColorSlider*, QRgb> sliders[] = {{m_sliderRed, qRgb(255, 0, 0)},
-                                                     {m_sliderGreen, qRgb(0, 255, 0)},
-                                                     {m_sliderBlue, qRgb(0, 0, 255)}};
+                                                    {m_sliderGreen, qRgb(0, 255, 0)},
+                                                    {m_sliderBlue, qRgb(0, 0, 255)}};
   const int components[] = {face.red(), face.green(), face.blue()};
   for (int i = 0; i < 3; ++i) {
     auto [slider, base] = sliders[i];
@@ -95,9 +95,9 @@ void CColorBar::UpdateData(bool saveAndValidate) {
 void CColorBar::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const std::pair<QWidget*, QRect> controls[] = {{m_sliderRed, kRedUnits},
-                                                  {m_sliderGreen, kGreenUnits},
-                                                  {m_sliderBlue, kBlueUnits},
-                                                  {m_label, kLabelUnits}};
+                                                 {m_sliderGreen, kGreenUnits},
+                                                 {m_sliderBlue, kBlueUnits},
+                                                 {m_label, kLabelUnits}};
   for (const auto& [control, units] : controls) {
     control->setGeometry(ScaleDialogRect(units, kTemplateUnits, size()));
   }

@@ -10,7 +10,9 @@
 
 namespace {
 
-QRect toQRect(const GdiRect& rect) { return QRect(rect.left, rect.top, rect.width(), rect.height()); }
+QRect toQRect(const GdiRect& rect) {
+  return QRect(rect.left, rect.top, rect.width(), rect.height());
+}
 
 ThumbShape shapeOf(QSlider::TickPosition ticks) {
   if (ticks == QSlider::TicksBothSides) return ThumbShape::Box;
@@ -22,8 +24,8 @@ ThumbShape shapeOf(QSlider::TickPosition ticks) {
 // draws, so a press lands on the thumb it sees.
 class ColorSliderStyle : public QProxyStyle {
  public:
-  QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option,
-                       SubControl part, const QWidget* widget) const override {
+  QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                       const QWidget* widget) const override {
     const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
     if (control == CC_Slider && slider) {
       const TrackbarParts parts = CColorSlider::PartsOf(*slider);
@@ -48,7 +50,9 @@ CColorSlider::CColorSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
   ComputeColors();
 }
 
-void CColorSlider::ComputeColors() { m_shades = ::ComputeColors(m_crBase, SystemColorsOf(palette())); }
+void CColorSlider::ComputeColors() {
+  m_shades = ::ComputeColors(m_crBase, SystemColorsOf(palette()));
+}
 
 void CColorSlider::SetBaseColor(QRgb color) {
   m_crBase = color;
@@ -67,8 +71,8 @@ TrackbarParts CColorSlider::PartsOf(const QStyleOptionSlider& option) {
   const int width = option.rect.width();
   const int height = option.rect.height();
   const int span = TrackbarThumbSpan(width, height, horizontal);
-  const int offset = QStyle::sliderPositionFromValue(option.minimum, option.maximum,
-                                                     option.sliderPosition, span, option.upsideDown);
+  const int offset = QStyle::sliderPositionFromValue(
+      option.minimum, option.maximum, option.sliderPosition, span, option.upsideDown);
   return TrackbarLayout(width, height, horizontal, shapeOf(option.tickPosition), offset);
 }
 
@@ -84,8 +88,9 @@ void CColorSlider::paintEvent(QPaintEvent*) {
   const TrackbarParts where = PartsOf(option);
   const SystemColors system = SystemColorsOf(palette());
 
-  QImage image(size(), QImage::Format_RGB32);
-  image.fill(palette().color(backgroundRole()));
+  // What the slider does not draw shows the bar behind it.
+  QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
   GdiRaster dc(&image);
   // The slider counts as horizontal when its thumb is taller than wide.
   const bool horizontal = where.thumb.height() > where.thumb.width();

@@ -20,13 +20,12 @@ constexpr std::string_view kHttpPrefix = "http://";
 
 bool CZyrForm::s_bSeenPlaying = false;
 
-CZyrForm::CZyrForm(QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("CZyrForm"));
-}
+CZyrForm::CZyrForm(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("CZyrForm")); }
 
 bool CZyrForm::Create(const QUuid& classId) {
   bool created = true;
-  if (!m_player.hasWindow()) created = m_player.Create(QString(), QRect(), this, IDC_PLAYER, classId);
+  if (!m_player.hasWindow())
+    created = m_player.Create(QString(), QRect(), this, IDC_PLAYER, classId);
   if (m_timerId == 0) m_timerId = startTimer(PLAYER_TIMER_MS);
   return created;
 }

@@ -9,7 +9,7 @@ bool GdiRaster::inside(int x, int y) const {
   return x >= 0 && y >= 0 && x < m_image->width() && y < m_image->height();
 }
 
-bool GdiRaster::sameColor(QRgb a, QRgb b) { return (a & RGB_MASK) == (b & RGB_MASK); }
+bool GdiRaster::sameColor(QRgb pixel, QRgb color) { return pixel == (color | ~RGB_MASK); }
 
 void GdiRaster::MoveTo(int x, int y) { m_position = QPoint(x, y); }
 
@@ -53,9 +53,7 @@ void GdiRaster::SetPixel(int x, int y, QRgb color) {
   if (inside(x, y)) m_image->setPixel(x, y, color | ~RGB_MASK);
 }
 
-QRgb GdiRaster::GetPixel(int x, int y) const {
-  return inside(x, y) ? m_image->pixel(x, y) : 0;
-}
+QRgb GdiRaster::GetPixel(int x, int y) const { return inside(x, y) ? m_image->pixel(x, y) : 0; }
 
 bool GdiRaster::FloodFill(int x, int y, QRgb boundary) {
   if (!inside(x, y) || sameColor(GetPixel(x, y), boundary)) return false;

@@ -21,7 +21,8 @@ struct GdiRect {
 // Draws on a QImage with the pixel rules the slider's shapes were made for,
 // so every pixel can be checked: a line leaves out its last point; a flood
 // fill spreads to the four neighbours up to a boundary colour; a 2 x 2
-// rounded box; the two-colour 3D frame. Everything is clipped to the image.
+// rounded box; the two-colour 3D frame. Everything is clipped to the image
+// and drawn opaque.
 class GdiRaster {
  public:
   explicit GdiRaster(QImage* image);
@@ -57,7 +58,8 @@ class GdiRaster {
 
  private:
   bool inside(int x, int y) const;
-  static bool sameColor(QRgb a, QRgb b);
+  // Drawn colours are opaque; a pixel left transparent matches none.
+  static bool sameColor(QRgb pixel, QRgb color);
 
   QImage* m_image;
   QRgb m_pen = qRgb(0, 0, 0);

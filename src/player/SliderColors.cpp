@@ -26,8 +26,8 @@ QRgb MeanColor(QRgb first, QRgb second) {
 
 SystemColors SystemColorsOf(const QPalette& palette) {
   auto rgb = [&palette](QPalette::ColorRole role) { return palette.color(role).rgb(); };
-  return {rgb(QPalette::Button), rgb(QPalette::Dark),       rgb(QPalette::Shadow),
-          rgb(QPalette::Light),  rgb(QPalette::Base),       rgb(QPalette::WindowText),
+  return {rgb(QPalette::Button),   rgb(QPalette::Dark), rgb(QPalette::Shadow),
+          rgb(QPalette::Light),    rgb(QPalette::Base), rgb(QPalette::WindowText),
           rgb(QPalette::Highlight)};
 }
 

@@ -2,15 +2,16 @@
 
 namespace {
 
-void verticalLine(GdiRaster& dc, int x, int top, int bottom) { dc.Polyline({{x, top}, {x, bottom}}); }
+void verticalLine(GdiRaster& dc, int x, int top, int bottom) {
+  dc.Polyline({{x, top}, {x, bottom}});
+}
 
 void horizontalLine(GdiRaster& dc, int y, int left, int right) {
   dc.Polyline({{left, y}, {right, y}});
 }
 
 // The outline in the frame colour, filled from inside with the base colour.
-void outlineAndFill(GdiRaster& dc, std::initializer_list<QPoint> outline, QPoint seed,
-                    QRgb frame) {
+void outlineAndFill(GdiRaster& dc, std::initializer_list<QPoint> outline, QPoint seed, QRgb frame) {
   dc.SelectPen(frame);
   dc.Polyline(outline);
   dc.FloodFill(seed.x(), seed.y(), frame);
@@ -30,8 +31,15 @@ void drawBox(GdiRaster& dc, GdiRect& r, QRgb frame, const SliderShades& shades) 
 void drawPointUp(GdiRaster& dc, GdiRect& r, int h, QRgb frame, const SliderShades& shades) {
   const int L = r.left, T = r.top, R = r.right, B = r.bottom;
   outlineAndFill(dc,
-                 {{L, T + h - 1}, {L, B - 2}, {L + 1, B - 1}, {R - 2, B - 1}, {R - 1, B - 2},
-                  {R - 1, T + h - 1}, {R - h, T}, {L + h - 1, T}, {L, T + h - 1}},
+                 {{L, T + h - 1},
+                  {L, B - 2},
+                  {L + 1, B - 1},
+                  {R - 2, B - 1},
+                  {R - 1, B - 2},
+                  {R - 1, T + h - 1},
+                  {R - h, T},
+                  {L + h - 1, T},
+                  {L, T + h - 1}},
                  {L + h, T + h}, frame);
   if (r.width() > 5) {
     dc.SelectPen(shades.light1);
@@ -48,8 +56,14 @@ void drawPointUp(GdiRaster& dc, GdiRect& r, int h, QRgb frame, const SliderShade
 void drawPointDown(GdiRaster& dc, GdiRect& r, int h, QRgb frame, const SliderShades& shades) {
   const int L = r.left, T = r.top, R = r.right, B = r.bottom;
   outlineAndFill(dc,
-                 {{L, T + 1}, {L, B - h}, {L + h - 1, B - 1}, {R - h, B - 1}, {R - 1, B - h},
-                  {R - 1, T + 1}, {R - 2, T}, {L, T}},
+                 {{L, T + 1},
+                  {L, B - h},
+                  {L + h - 1, B - 1},
+                  {R - h, B - 1},
+                  {R - 1, B - h},
+                  {R - 1, T + 1},
+                  {R - 2, T},
+                  {L, T}},
                  {L + h, T + h}, frame);
   if (r.width() > 5) {
     dc.SetPixel(L + 1, T + 1, shades.light2);
@@ -68,8 +82,15 @@ void drawPointDown(GdiRaster& dc, GdiRect& r, int h, QRgb frame, const SliderSha
 void drawPointLeft(GdiRaster& dc, GdiRect& r, int h, QRgb frame, const SliderShades& shades) {
   const int L = r.left, T = r.top, R = r.right, B = r.bottom;
   outlineAndFill(dc,
-                 {{L + h - 1, T}, {L, T + h - 1}, {L, B - h}, {L + h - 1, B - 1}, {R - 2, B - 1},
-                  {R - 1, B - 2}, {R - 1, T + 1}, {R - 2, T}, {L + h - 2, T}},
+                 {{L + h - 1, T},
+                  {L, T + h - 1},
+                  {L, B - h},
+                  {L + h - 1, B - 1},
+                  {R - 2, B - 1},
+                  {R - 1, B - 2},
+                  {R - 1, T + 1},
+                  {R - 2, T},
+                  {L + h - 2, T}},
                  {L + h, T + h}, frame);
   dc.SelectPen(shades.light2);
   dc.Polyline({{L + 1, T + h - 1}, {L + h, T}});
@@ -84,8 +105,14 @@ void drawPointLeft(GdiRaster& dc, GdiRect& r, int h, QRgb frame, const SliderSha
 void drawPointRight(GdiRaster& dc, GdiRect& r, int h, QRgb frame, const SliderShades& shades) {
   const int L = r.left, T = r.top, R = r.right, B = r.bottom;
   outlineAndFill(dc,
-                 {{L, T + 1}, {L, B - 2}, {L + 1, B - 1}, {R - h, B - 1}, {R - 1, B - h},
-                  {R - 1, T + h - 1}, {R - h, T}, {L, T}},
+                 {{L, T + 1},
+                  {L, B - 2},
+                  {L + 1, B - 1},
+                  {R - h, B - 1},
+                  {R - 1, B - h},
+                  {R - 1, T + h - 1},
+                  {R - h, T},
+                  {L, T}},
                  {L + h, T + h}, frame);
   dc.SelectPen(shades.light1);
   dc.Polyline({{L + 1, B - 2}, {L + 1, T + 1}, {R - h + 1, T + 1}});
@@ -102,18 +129,24 @@ void drawPointRight(GdiRaster& dc, GdiRect& r, int h, QRgb frame, const SliderSh
 // on wide thumbs), each with a light dot above it, dark lines at 2 and 4 (and 6).
 void drawHorzGrips(GdiRaster& dc, const GdiRect& r, bool wide, const SliderShades& shades) {
   dc.SelectPen(shades.light1);
-  for (int x = r.left + 1; x <= r.left + (wide ? 7 : 3); x += 2) verticalLine(dc, x, r.top + 5, r.bottom - 5);
+  for (int x = r.left + 1; x <= r.left + (wide ? 7 : 3); x += 2)
+    verticalLine(dc, x, r.top + 5, r.bottom - 5);
   dc.SelectPen(shades.dark2);
-  for (int x = r.left + 2; x <= r.left + (wide ? 6 : 4); x += 2) verticalLine(dc, x, r.top + 5, r.bottom - 4);
-  for (int x = r.left + 1; x <= r.left + (wide ? 7 : 3); x += 2) dc.SetPixel(x, r.top + 4, shades.light2);
+  for (int x = r.left + 2; x <= r.left + (wide ? 6 : 4); x += 2)
+    verticalLine(dc, x, r.top + 5, r.bottom - 4);
+  for (int x = r.left + 1; x <= r.left + (wide ? 7 : 3); x += 2)
+    dc.SetPixel(x, r.top + 4, shades.light2);
 }
 
 void drawVertGrips(GdiRaster& dc, const GdiRect& r, bool wide, const SliderShades& shades) {
   dc.SelectPen(shades.light1);
-  for (int y = r.top + 1; y <= r.top + (wide ? 7 : 3); y += 2) horizontalLine(dc, y, r.left + 5, r.right - 5);
+  for (int y = r.top + 1; y <= r.top + (wide ? 7 : 3); y += 2)
+    horizontalLine(dc, y, r.left + 5, r.right - 5);
   dc.SelectPen(shades.dark2);
-  for (int y = r.top + 2; y <= r.top + (wide ? 6 : 4); y += 2) horizontalLine(dc, y, r.left + 5, r.right - 4);
-  for (int y = r.top + 1; y <= r.top + (wide ? 7 : 3); y += 2) dc.SetPixel(r.left + 4, y, shades.light2);
+  for (int y = r.top + 2; y <= r.top + (wide ? 6 : 4); y += 2)
+    horizontalLine(dc, y, r.left + 5, r.right - 4);
+  for (int y = r.top + 1; y <= r.top + (wide ? 7 : 3); y += 2)
+    dc.SetPixel(r.left + 4, y, shades.light2);
 }
 
 }  // namespace
@@ -126,8 +159,12 @@ void DrawThumbHorz(GdiRaster& dc, GdiRect rect, const ThumbStyle& style,
   const QRgb oldBrush = dc.brush();
   dc.SelectBrush(shades.base);
   switch (style.shape) {
-    case ThumbShape::Box: drawBox(dc, rect, style.windowFrame, shades); break;
-    case ThumbShape::PointUpOrLeft: drawPointUp(dc, rect, h, style.windowFrame, shades); break;
+    case ThumbShape::Box:
+      drawBox(dc, rect, style.windowFrame, shades);
+      break;
+    case ThumbShape::PointUpOrLeft:
+      drawPointUp(dc, rect, h, style.windowFrame, shades);
+      break;
     case ThumbShape::PointDownOrRight:
       drawPointDown(dc, rect, h, style.windowFrame, shades);
       break;
@@ -145,8 +182,12 @@ void DrawThumbVert(GdiRaster& dc, GdiRect rect, const ThumbStyle& style,
   const QRgb oldBrush = dc.brush();
   dc.SelectBrush(shades.base);
   switch (style.shape) {
-    case ThumbShape::Box: drawBox(dc, rect, style.windowFrame, shades); break;
-    case ThumbShape::PointUpOrLeft: drawPointLeft(dc, rect, h, style.windowFrame, shades); break;
+    case ThumbShape::Box:
+      drawBox(dc, rect, style.windowFrame, shades);
+      break;
+    case ThumbShape::PointUpOrLeft:
+      drawPointLeft(dc, rect, h, style.windowFrame, shades);
+      break;
     case ThumbShape::PointDownOrRight:
       drawPointRight(dc, rect, h, style.windowFrame, shades);
       break;
@@ -181,8 +222,8 @@ void DrawChannel(GdiRaster& dc, GdiRect rect, bool horizontal, const ChannelRang
   dc.SelectPen(shades.channelShade);
   dc.Polyline({{L - 1, B - 2}, {L - 1, T + 1}, {L + 1, T - 1}, {R - 1, T - 1}});
   dc.SelectPen(shades.channelLight);
-  dc.Polyline({{L, B - 1}, {L + 1, B}, {R - 1, B}, {R - 1, B - 1}, {R, B - 1}, {R, T + 1},
-               {R - 2, T - 1}});
+  dc.Polyline(
+      {{L, B - 1}, {L + 1, B}, {R - 1, B}, {R - 1, B - 1}, {R, B - 1}, {R, T + 1}, {R - 2, T - 1}});
 
   // An empty range has no place for a selection.
   const int span = range.maximum - range.minimum;
@@ -191,8 +232,9 @@ void DrawChannel(GdiRaster& dc, GdiRect rect, bool horizontal, const ChannelRang
     const int p1 = int(double(range.selectionStart - range.minimum) * length / span);
     const int p2 = int(double(range.selectionEnd - range.minimum) * length / span);
     const GdiRect selection =
-        horizontal ? GdiRect{given.left + p1 + 2, given.top + 2, given.left + p2 - 2, given.bottom - 1}
-                   : GdiRect{given.left + 1, given.top + p1 + 2, given.right - 1, given.top + p2 - 2};
+        horizontal
+            ? GdiRect{given.left + p1 + 2, given.top + 2, given.left + p2 - 2, given.bottom - 1}
+            : GdiRect{given.left + 1, given.top + p1 + 2, given.right - 1, given.top + p2 - 2};
     dc.FillSolidRect(selection, colors.selection);
   }
   dc.SelectPen(oldPen);

@@ -12,13 +12,15 @@ enum class ThumbShape { Box, PointUpOrLeft, PointDownOrRight };
 
 struct ThumbStyle {
   ThumbShape shape = ThumbShape::PointDownOrRight;
-  bool enabled = true;       // a disabled slider's thumb has no grips
-  QRgb windowFrame = 0;      // the outline
+  bool enabled = true;   // a disabled slider's thumb has no grips
+  QRgb windowFrame = 0;  // the outline
 };
 
 // The thumb of a horizontal slider (taller than wide) and of a vertical one.
-void DrawThumbHorz(GdiRaster& dc, GdiRect rect, const ThumbStyle& style, const SliderShades& shades);
-void DrawThumbVert(GdiRaster& dc, GdiRect rect, const ThumbStyle& style, const SliderShades& shades);
+void DrawThumbHorz(GdiRaster& dc, GdiRect rect, const ThumbStyle& style,
+                   const SliderShades& shades);
+void DrawThumbVert(GdiRaster& dc, GdiRect rect, const ThumbStyle& style,
+                   const SliderShades& shades);
 
 // What the channel shows of the slider's range.
 struct ChannelRange {

@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr int kMargin = 2;            // around the travel and the thumb
-constexpr int kChannelInset = 2;      // of the channel's ends within the travel
+constexpr int kMargin = 2;        // around the travel and the thumb
+constexpr int kChannelInset = 2;  // of the channel's ends within the travel
 constexpr int kChannelThickness = 4;
 
 // Parts along and across a horizontal slider; a vertical one swaps them.

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "PlayerFixtures.h"
+#include "app/CMainFrame.h"
+#include "player/CColorBar.h"
+#include "player/CColorSlider.h"
+#include "player/CZyrForm.h"
+#include "playlist/CListForm.h"
+#include "support/FrameHarness.h"
+#include "zyr/control/DispatchIds.h"
+#include "zyr/control/PlayerControl.h"
+#include "zyr/player/PlayState.h"
+
+using namespace cmd;
+
+namespace {
+
+QList<int> selectedRows(const CListForm& list) {
+  QList<int> rows;
+  for (int row = list.GetFirstSelectedItem(); row >= 0; row = list.GetNextSelectedItem(row)) {
+    rows << row;
+  }
+  return rows;
+}
+
+QString rowPath(int row) { return QStringLiteral("/m//r%1.zyr").arg(row); }
+
+// A main window whose player view holds a scripted control, with rows
+// r0.zyr, r1.zyr, ... in folder /m/; adding the first row plays it.
+class Playback : public ::testing::Test {
+ protected:
+  ScriptedClass asPlayer{zyr::PlayerControl::classId()};
+  FrameHarness harness;
+  CMainFrame& frame = harness.frame();
+  CListForm& list = *frame.m_pListForm;
+  ScriptedControl& control = *ScriptedControl::latest();
+
+  void addRows(int count) {
+    for (int row = 0; row < count; ++row) {
+      const PlayListEntry entry = entryFor("/m/", QStringLiteral("r%1.zyr").arg(row).toStdString());
+      list.AddEntry(&entry);
+    }
+  }
+  void select(const QList<int>& rows) {
+    for (int row = 0; row < list.GetItemCount(); ++row)
+      list.SetItemSelected(row, rows.contains(row));
+  }
+  void command(int id) { frame.commandAction(id)->trigger(); }
+  // Two ticks of the view's timer that see the animation play and end.
+  void playToTheEnd() {
+    control.states = {zyr::PS_PLAYING, zyr::PS_FINISHED};
+    frame.m_pPlayerView->OnTimer();
+    frame.m_pPlayerView->OnTimer();
+  }
+  QString played() const { return control.fileNames.value(control.fileNames.size() - 1); }
+};
+
+}  // namespace
+
+TEST_F(Playback, PlayPauseAndRewindReachTheControl) {
+  const std::pair<int, int> commands[] = {
+      {ID_PLAY, zyr::DISPID_PLAY}, {ID_PAUSE, zyr::DISPID_PAUSE}, {ID_REWIND, zyr::DISPID_REWIND}};
+  for (auto [id, dispid] : commands) {
+    control.calls.clear();
+    command(id);
+    EXPECT_EQ(control.calls, QList<int>{dispid}) << id;
+  }
+}
+
+TEST_F(Playback, PlayModesSetLoopingOnlyWhenTheModeChanges) {
+  struct Step {
+    int command;
+    QList<int> loops;  // every SetLoop so far
+    int mode;
+  };
+  const Step steps[] = {
+      {ID_FILE_LOOP, {1}, FileLoop},           {ID_FILE_LOOP, {1}, FileLoop},
+      {ID_FILE_NOT_LOOP, {1, 0}, FileNotLoop}, {ID_LIST_LOOP, {1, 0, 0}, ListLoop},
+      {ID_LIST_LOOP, {1, 0, 0}, ListLoop},
+  };
+  EXPECT_TRUE(frame.commandAction(ID_LIST_LOOP)->isChecked());
+  for (const Step& step : steps) {
+    command(step.command);
+    EXPECT_EQ(control.loops, step.loops) << step.command;
+    EXPECT_EQ(frame.m_nPlayMode, step.mode);
+    for (int id : {ID_FILE_NOT_LOOP, ID_FILE_LOOP, ID_LIST_LOOP}) {
+      EXPECT_EQ(frame.commandAction(id)->isChecked(), id == step.command) << id;
+    }
+  }
+  // A file opened later plays with the looping of the mode.
+  command(ID_FILE_LOOP);
+  addRows(1);
+  EXPECT_EQ(control.loops.last(), 1);
+}
+
+TEST_F(Playback, NextWrapsToTheFirstRowAndPrevStopsAtIt) {
+  addRows(3);
+  ASSERT_EQ(played(), rowPath(0));
+  const int opened = int(control.fileNames.size());
+  command(ID_PREV);
+  EXPECT_EQ(control.fileNames.size(), opened) << "Prev on the first row opens nothing";
+  EXPECT_EQ(selectedRows(list), QList<int>{0});
+
+  for (int expected : {1, 2, 0}) {
+    command(ID_NEXT);
+    EXPECT_EQ(selectedRows(list), QList<int>{expected});
+    EXPECT_EQ(played(), rowPath(expected));
+  }
+  command(ID_PREV);
+  EXPECT_EQ(selectedRows(list), QList<int>{0}) << "no wrap backwards";
+  command(ID_NEXT);
+  command(ID_PREV);
+  EXPECT_EQ(played(), rowPath(0));
+}
+
+TEST_F(Playback, NextOnASingleRowOpensItAgain) {
+  addRows(1);
+  command(ID_NEXT);
+  EXPECT_EQ(control.fileNames, (QStringList{rowPath(0), rowPath(0)}));
+  EXPECT_EQ(selectedRows(list), QList<int>{0});
+}
+
+TEST_F(Playback, NextMovesOnlyTheFirstSelectedRow) {
+  addRows(7);
+  select({2, 5});
+  command(ID_NEXT);
+  EXPECT_EQ(selectedRows(list), (QList<int>{3, 5}));
+  EXPECT_EQ(played(), rowPath(3));
+}
+
+TEST_F(Playback, ListLoopGoesOnThroughTheListAndWraps) {
+  CZyrForm::s_bSeenPlaying = false;
+  addRows(3);
+  for (int expected : {1, 2, 0}) {
+    playToTheEnd();
+    EXPECT_EQ(played(), rowPath(expected));
+    EXPECT_EQ(selectedRows(list), QList<int>{expected});
+  }
+  // The other modes stay at the end, and so does List Loop without a selection.
+  const int opened = int(control.fileNames.size());
+  for (int mode : {ID_FILE_NOT_LOOP, ID_FILE_LOOP}) {
+    command(mode);
+    playToTheEnd();
+  }
+  command(ID_LIST_LOOP);
+  select({});
+  playToTheEnd();
+  EXPECT_EQ(control.fileNames.size(), opened);
+  CZyrForm::s_bSeenPlaying = false;
+}
+
+TEST_F(Playback, OpeningARowShowsItsPathAndMovesTheColourBarToItsColour) {
+  const PlayListEntry entry = entryFor("/anim/", "a.ZYR", 0, 0, 255);
+  list.AddEntry(&entry);
+  EXPECT_EQ(played(), QStringLiteral("/anim//a.ZYR"));
+  EXPECT_EQ(frame.windowTitle(), QStringLiteral("/anim/a.ZYR - Pelmora"));
+  const CColorBar& bar = *frame.m_pColorBar;
+  EXPECT_EQ(bar.m_sliderRed->value(), 0);
+  EXPECT_EQ(bar.m_sliderGreen->value(), 0);
+  EXPECT_EQ(bar.m_sliderBlue->value(), 255);
+  EXPECT_EQ(bar.m_strColor, QStringLiteral("0000ff"));
+  const CZyrForm& view = *frame.m_pPlayerView;
+  EXPECT_EQ(std::make_tuple(view.m_red, view.m_green, view.m_blue), std::make_tuple(0, 0, 255));
+}
+
+TEST_F(Playback, DraggingASliderColoursTheBackgroundAndThePlayingEntry) {
+  const PlayListEntry added = entryFor("/m/", "a.zyr", 255, 0, 0);
+  list.AddEntry(&added);
+  const PlayListEntry& entry = *list.GetEntry(0);
+  CColorSlider& green = *frame.m_pColorBar->m_sliderGreen;
+  const GdiRect thumb = green.parts().thumb;
+  QPoint at((thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2);
+  QTest::mousePress(&green, Qt::LeftButton, {}, at);
+  int steps = 0;
+  while (green.value() < 128 && at.x() < green.width()) {
+    at.rx() += 3;
+    QMouseEvent move(QEvent::MouseMove, at, green.mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(&green, &move);
+    ++steps;
+    // Every step of the drag, before the button is let go.
+    const int value = green.value();
+    EXPECT_EQ(frame.m_pColorBar->m_strColor, QString::asprintf("ff%02x00", value));
+    EXPECT_EQ(std::make_tuple(entry.red, entry.green, entry.blue), std::make_tuple(255, value, 0));
+  }
+  QTest::mouseRelease(&green, Qt::LeftButton, {}, at);
+  EXPECT_GT(steps, 3);
+  EXPECT_GE(entry.green, 128);
+  const CZyrForm& view = *frame.m_pPlayerView;
+  const QRgb expected = qRgb(255, entry.green, 0);
+  auto corner = [&] { return frame.m_pPlayerView->grab().toImage().pixel(2, 2); };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return corner() == expected; }, 2000));
+  EXPECT_EQ(view.m_green, entry.green);
+}
+
+// With the real player control and real files.
+TEST(PlaybackWithPlayer, ListLoopPlaysTheNextFileWhenOneEnds) {
+  QTemporaryDir dir;
+  const QByteArray folder = QFile::encodeName(dir.path()) + "/";
+  // Longer than the timer's period, so a tick sees each of them playing.
+  for (const char* name : {"a.zyr", "b.zyr"})
+    ASSERT_TRUE(writeSample(folder + name, 32, 24, 25, 60));
+  FrameHarness harness;
+  CMainFrame& frame = harness.frame();
+  CZyrForm::s_bSeenPlaying = false;
+  for (const char* name : {"a.zyr", "b.zyr"}) {
+    const PlayListEntry entry = entryFor(folder.toStdString(), name);
+    frame.m_pListForm->AddEntry(&entry);
+  }
+  const QString a = QFile::decodeName(folder + "a.zyr - Pelmora");
+  const QString b = QFile::decodeName(folder + "b.zyr - Pelmora");
+  EXPECT_EQ(frame.windowTitle(), a);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frame.windowTitle() == b; }, 6000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frame.windowTitle() == a; }, 6000));
+  CZyrForm::s_bSeenPlaying = false;
+}
+
+TEST(PlaybackWithPlayer, DeletingThePlayingRowLeavesTheViewWithoutIt) {
+  QTemporaryDir dir;
+  const QByteArray folder = QFile::encodeName(dir.path()) + "/";
+  ASSERT_TRUE(writeSample(folder + "a.zyr", 32, 24, 50, 40));
+  FrameHarness harness;
+  CMainFrame& frame = harness.frame();
+  const PlayListEntry added = entryFor(folder.toStdString(), "a.zyr");
+  frame.m_pListForm->AddEntry(&added);
+  CZyrForm& view = *frame.m_pPlayerView;
+  ASSERT_NE(view.m_pEntry, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view.m_player.GetState() == zyr::PS_PLAYING; }, 2000));
+
+  frame.commandAction(ID_DELETE_FROM_LIST)->trigger();
+  EXPECT_EQ(frame.m_pListForm->GetItemCount(), 0);
+  EXPECT_EQ(view.m_pEntry, nullptr);
+  // Colour changes and ticks go on without the entry.
+  frame.m_pColorBar->SetColor(1, 2, 3, true);
+  view.OnTimer();
+  EXPECT_EQ(view.m_red, 1);
+}
