@@ -2,14 +2,6 @@
 
 namespace {
 
-void verticalLine(GdiRaster& dc, int x, int top, int bottom) {
-  dc.Polyline({{x, top}, {x, bottom}});
-}
-
-void horizontalLine(GdiRaster& dc, int y, int left, int right) {
-  dc.Polyline({{left, y}, {right, y}});
-}
-
 // The outline in the frame colour, filled from inside with the base colour.
 void outlineAndFill(GdiRaster& dc, std::initializer_list<QPoint> outline, QPoint seed, QRgb frame) {
   dc.SelectPen(frame);
@@ -125,76 +117,69 @@ void drawPointRight(GdiRaster& dc, GdiRect& r, int h, QRgb frame, const SliderSh
   r = {L, T + 1, R - 1, B};
 }
 
-// Grip lines across the thumb: light lines at offsets 1 and 3 (and 5 and 7
-// on wide thumbs), each with a light dot above it, dark lines at 2 and 4 (and 6).
-void drawHorzGrips(GdiRaster& dc, const GdiRect& r, bool wide, const SliderShades& shades) {
+// Grip lines across the thumb, counted along it from its first edge: light
+// lines at 1 and 3 (and 5 and 7 on wide thumbs), each with a light dot
+// before it, dark lines at 2 and 4 (and 6).
+void drawGrips(GdiRaster& dc, const GdiRect& r, bool wide, bool horizontal,
+               const SliderShades& shades) {
+  const int first = horizontal ? r.left : r.top;
+  const int from = horizontal ? r.top : r.left;
+  const int to = horizontal ? r.bottom : r.right;
+  auto point = [horizontal](int along, int across) {
+    return horizontal ? QPoint(along, across) : QPoint(across, along);
+  };
+  auto line = [&](int along, int start, int end) {
+    dc.Polyline({point(along, start), point(along, end)});
+  };
+  const int lastLight = wide ? 7 : 3;
+  const int lastDark = wide ? 6 : 4;
   dc.SelectPen(shades.light1);
-  for (int x = r.left + 1; x <= r.left + (wide ? 7 : 3); x += 2)
-    verticalLine(dc, x, r.top + 5, r.bottom - 5);
+  for (int i = 1; i <= lastLight; i += 2) line(first + i, from + 5, to - 5);
   dc.SelectPen(shades.dark2);
-  for (int x = r.left + 2; x <= r.left + (wide ? 6 : 4); x += 2)
-    verticalLine(dc, x, r.top + 5, r.bottom - 4);
-  for (int x = r.left + 1; x <= r.left + (wide ? 7 : 3); x += 2)
-    dc.SetPixel(x, r.top + 4, shades.light2);
+  for (int i = 2; i <= lastDark; i += 2) line(first + i, from + 5, to - 4);
+  for (int i = 1; i <= lastLight; i += 2) {
+    const QPoint dot = point(first + i, from + 4);
+    dc.SetPixel(dot.x(), dot.y(), shades.light2);
+  }
 }
 
-void drawVertGrips(GdiRaster& dc, const GdiRect& r, bool wide, const SliderShades& shades) {
-  dc.SelectPen(shades.light1);
-  for (int y = r.top + 1; y <= r.top + (wide ? 7 : 3); y += 2)
-    horizontalLine(dc, y, r.left + 5, r.right - 5);
-  dc.SelectPen(shades.dark2);
-  for (int y = r.top + 2; y <= r.top + (wide ? 6 : 4); y += 2)
-    horizontalLine(dc, y, r.left + 5, r.right - 4);
-  for (int y = r.top + 1; y <= r.top + (wide ? 7 : 3); y += 2)
-    dc.SetPixel(r.left + 4, y, shades.light2);
+// The thumb of either orientation: its shape, then the grips across it.
+void drawThumb(GdiRaster& dc, GdiRect rect, const ThumbStyle& style, const SliderShades& shades,
+               bool horizontal) {
+  const int size = horizontal ? rect.width() : rect.height();
+  const int h = size / 2;
+  const QRgb frame = style.windowFrame;
+  const QRgb oldPen = dc.pen();
+  const QRgb oldBrush = dc.brush();
+  dc.SelectBrush(shades.base);
+  switch (style.shape) {
+    case ThumbShape::Box:
+      drawBox(dc, rect, frame, shades);
+      break;
+    case ThumbShape::PointUpOrLeft:
+      horizontal ? drawPointUp(dc, rect, h, frame, shades)
+                 : drawPointLeft(dc, rect, h, frame, shades);
+      break;
+    case ThumbShape::PointDownOrRight:
+      horizontal ? drawPointDown(dc, rect, h, frame, shades)
+                 : drawPointRight(dc, rect, h, frame, shades);
+      break;
+  }
+  if (style.enabled && size > 5) drawGrips(dc, rect, size > 9, horizontal, shades);
+  dc.SelectPen(oldPen);
+  dc.SelectBrush(oldBrush);
 }
 
 }  // namespace
 
 void DrawThumbHorz(GdiRaster& dc, GdiRect rect, const ThumbStyle& style,
                    const SliderShades& shades) {
-  const int W = rect.width();
-  const int h = W / 2;
-  const QRgb oldPen = dc.pen();
-  const QRgb oldBrush = dc.brush();
-  dc.SelectBrush(shades.base);
-  switch (style.shape) {
-    case ThumbShape::Box:
-      drawBox(dc, rect, style.windowFrame, shades);
-      break;
-    case ThumbShape::PointUpOrLeft:
-      drawPointUp(dc, rect, h, style.windowFrame, shades);
-      break;
-    case ThumbShape::PointDownOrRight:
-      drawPointDown(dc, rect, h, style.windowFrame, shades);
-      break;
-  }
-  if (style.enabled && W > 5) drawHorzGrips(dc, rect, W > 9, shades);
-  dc.SelectPen(oldPen);
-  dc.SelectBrush(oldBrush);
+  drawThumb(dc, rect, style, shades, true);
 }
 
 void DrawThumbVert(GdiRaster& dc, GdiRect rect, const ThumbStyle& style,
                    const SliderShades& shades) {
-  const int H = rect.height();
-  const int h = H / 2;
-  const QRgb oldPen = dc.pen();
-  const QRgb oldBrush = dc.brush();
-  dc.SelectBrush(shades.base);
-  switch (style.shape) {
-    case ThumbShape::Box:
-      drawBox(dc, rect, style.windowFrame, shades);
-      break;
-    case ThumbShape::PointUpOrLeft:
-      drawPointLeft(dc, rect, h, style.windowFrame, shades);
-      break;
-    case ThumbShape::PointDownOrRight:
-      drawPointRight(dc, rect, h, style.windowFrame, shades);
-      break;
-  }
-  if (style.enabled && H > 5) drawVertGrips(dc, rect, H > 9, shades);
-  dc.SelectPen(oldPen);
-  dc.SelectBrush(oldBrush);
+  drawThumb(dc, rect, style, shades, false);
 }
 
 void DrawChannel(GdiRaster& dc, GdiRect rect, bool horizontal, const ChannelRange& range,
