@@ -7,6 +7,7 @@
 #include "app/CAboutDlg.h"
 #include "app/CMainFrame.h"
 #include "app/CQtUserDialogs.h"
+#include "app/FirstPaintProbe.h"
 #include "listfile/CPelmoraDoc.h"
 #include "resources/CommandTable.h"
 #include "zyr/control/PlayerControl.h"
@@ -34,6 +35,7 @@ bool CViewerApp::InitInstance() {
   m_frame = std::make_unique<CMainFrame>(m_document.get(), m_dialogs.get());
   if (!m_frame->Create()) return false;
   CMainFrame::setMainWindow(m_frame.get());
+  FirstPaintProbe::installIfRequested(m_frame.get());
   m_frame->show();
   return true;
 }
