@@ -31,6 +31,7 @@
 #include "player/CZyrForm.h"
 #include "playlist/BackgroundFolderWalk.h"
 #include "playlist/CListForm.h"
+#include "resources/AppIcon.h"
 #include "resources/CommandTable.h"
 
 using namespace cmd;
@@ -132,7 +133,7 @@ constexpr int kActionOnlyCommands[] = {
 CMainFrame::CMainFrame(CPelmoraDoc* document, IUserDialogs* dialogs, QWidget* parent)
     : QMainWindow(parent), m_document(document), m_dialogs(dialogs) {
   setObjectName(QStringLiteral("CMainFrame"));
-  setWindowIcon(QIcon(QStringLiteral(":/icons/pelmora.svg")));
+  setWindowIcon(res::appIcon());
 }
 
 CMainFrame::~CMainFrame() {
@@ -237,7 +238,7 @@ void CMainFrame::CreateActions() {
 
   for (const ToolIcon& icon : kToolIcons) {
     m_commands.value(icon.id)->setIcon(
-        QIcon(QStringLiteral(":/toolbar/%1.svg").arg(QLatin1String(icon.file))));
+        QIcon(QStringLiteral(":/toolbar/%1.png").arg(QLatin1String(icon.file))));
   }
   QHash<int, QList<QKeySequence>> keys;
   for (const Accelerator& accelerator : kAccelerators) keys[accelerator.id].append(accelerator.key);
