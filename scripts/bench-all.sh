@@ -10,6 +10,7 @@ BENCHES=(
   "bench/jpeg_encode_bench"
   "bench/folder_tree_bench"
   "bench/pelmora_add_bench"
+  "bench/list_file_bench"
 )
 
 if [ ${#BENCHES[@]} -eq 0 ]; then
