@@ -16,6 +16,7 @@ BENCHES=(
   "bench/zyr_playback_bench 10"
   "bench/zyr_encode_bench"
   "script bench/startup-bench.sh"
+  "bench/list_file_bench"
 )
 
 log=$(mktemp)

@@ -19,6 +19,7 @@
 #include <QToolBar>
 
 #include "app/CViewerApp.h"
+#include "app/IUserDialogs.h"
 #include "app/KeyboardLocks.h"
 #include "app/RecentFiles.h"
 #include "app/ScreenPlacement.h"
@@ -363,6 +364,10 @@ void CMainFrame::bindCommand(int id, std::function<void()> handler) {
 }
 
 void CMainFrame::BindCommands() {
+  bindCommand(ID_FILE_NEW, [this] { m_document->OnFileNew(); });
+  bindCommand(ID_FILE_OPEN, [this] { m_document->OnFileOpen(); });
+  bindCommand(ID_FILE_SAVE, [this] { m_document->OnFileSave(); });
+  bindCommand(ID_FILE_SAVE_AS, [this] { m_document->OnFileSave(); });
   bindCommand(ID_PLAY, [this] { OnPlay(); });
   bindCommand(ID_PAUSE, [this] { OnPause(); });
   bindCommand(ID_REWIND, [this] { OnRewind(); });
@@ -499,6 +504,19 @@ void CMainFrame::OnInitMenu() {
   if (previousPopup) previousPopup->deleteLater();
 }
 
+void CMainFrame::OnRecentFile(int nID) {
+  const int slot = nID - ID_RECENT_FILE_FIRST;
+  if (slot < 0 || slot >= RECENT_FILE_COUNT) return;
+  // A copy: the reading pumps events, and the slots may change meanwhile.
+  const QString path = m_strRecentFiles[static_cast<std::size_t>(slot)];
+  if (path.isEmpty()) return;
+  if (!m_document->ReadListFile(path)) {
+    m_dialogs->warning(this, QString::fromUtf8(res::kCannotOpenFile));
+    return;
+  }
+  PushRecentFile(path);
+}
+
 void CMainFrame::OnNextPane() { FocusPane(1); }
 
 void CMainFrame::OnPrevPane() { FocusPane(-1); }
@@ -574,5 +592,4 @@ void CMainFrame::OnSaveJpeg() {}
 void CMainFrame::OnFileNotLoop() {}
 void CMainFrame::OnFileLoop() {}
 void CMainFrame::OnListLoop() {}
-void CMainFrame::OnRecentFile(int nID) { (void)nID; }
 long CMainFrame::OnPlaybackEnd(quintptr, qintptr) { return 0; }
