@@ -83,6 +83,11 @@ bool isOpenFolder(int fd) {
 
 }  // namespace
 
+void DecodeRecord(PlayListEntry& record) {
+  ClampTextFields(record);
+  takeUtf8Form(record);
+}
+
 void ClampTextFields(PlayListEntry& record) {
   clampField(record.name, PlayListEntry::kNameSize);
   clampField(record.folder, PlayListEntry::kFolderSize);
@@ -98,10 +103,8 @@ bool read(const QString& path, const RecordReceiver& receive) {
                                       block.size() * LIST_ENTRY_SIZE);
     const std::size_t records = got / LIST_ENTRY_SIZE;
     for (std::size_t i = 0; i < records; ++i) {
-      PlayListEntry& record = block[i];
-      ClampTextFields(record);
-      takeUtf8Form(record);
-      if (!receive(record)) return true;
+      DecodeRecord(block[i]);
+      if (!receive(block[i])) return true;
     }
     if (records < block.size()) return true;
   }

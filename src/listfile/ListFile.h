@@ -28,6 +28,10 @@ bool read(const QString& path, const RecordReceiver& receive);
 // anything fails, and the old file is then as it was.
 bool write(const QString& path, const std::vector<const PlayListEntry*>& entries);
 
+// Makes a record as read from a file fit for the play list: its text fields
+// clamped, and in UTF-8 when they were written in code page 932.
+void DecodeRecord(PlayListEntry& record);
+
 // Ends each text field within its width (a field without a zero gets one in
 // its last byte) and zeroes the bytes after the end.
 void ClampTextFields(PlayListEntry& record);
