@@ -5,7 +5,7 @@ SHELL := /bin/bash
 PRESET ?= release
 BUILD := build/$(PRESET)
 
-.PHONY: run test bench bootstrap build
+.PHONY: run test bench bootstrap build deb
 
 bootstrap:
 	@scripts/bootstrap.sh
@@ -25,3 +25,6 @@ test: bootstrap
 
 bench: build
 	@scripts/bench-all.sh $(BUILD)
+
+deb: bootstrap
+	@scripts/make-deb.sh

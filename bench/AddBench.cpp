@@ -21,11 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "BenchFrame.h"
 #include "BenchReport.h"
 #include "app/CMainFrame.h"
-#include "app/CQtUserDialogs.h"
 #include "app/CViewerApp.h"
-#include "listfile/CPelmoraDoc.h"
 #include "playlist/CListForm.h"
 #include "playlist/CListViewEx.h"
 
@@ -129,14 +128,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "could not build the test tree\n");
     return 1;
   }
-  CPelmoraDoc document;
-  CQtUserDialogs dialogs;
-  CMainFrame frame(&document, &dialogs);
-  if (!frame.Create()) return 1;
-  CMainFrame::setMainWindow(&frame);
-  frame.resize(1000, 700);
-  frame.show();
-  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  BenchFrame window;
+  if (!window.Create()) return 1;
+  CMainFrame& frame = window.frame;
   CListForm* list = frame.m_pListForm;
   QWidget* viewport = list->m_wndList->viewport();
   findSeconds(tree.path());  // warms the cache

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Runs every benchmark of a build folder; each prints "figure:" lines.
+# Runs every benchmark and writes their figures, beside their targets, into
+# docs/performance.md. Each benchmark prints "figure:" lines (bench/BenchReport.h).
 #   scripts/bench-all.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "${1:-build/release}" && pwd)
 cd "$(dirname "$0")/.."
 
-# One line per benchmark: the program (relative to the build folder) and its arguments.
+# One line per benchmark: a program of the build folder, or a script of
+# bench/ (given the build folder), and its arguments.
 BENCHES=(
   "bench/jpeg_encode_bench"
   "bench/folder_tree_bench"
@@ -13,15 +15,31 @@ BENCHES=(
   "bench/zyr_decode_bench"
   "bench/zyr_playback_bench 10"
   "bench/zyr_encode_bench"
+  "script bench/startup-bench.sh"
+  "bench/list_file_bench"
 )
 
-if [ ${#BENCHES[@]} -eq 0 ]; then
-  echo "no benchmarks yet"
-  exit 0
-fi
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
 for bench in "${BENCHES[@]}"; do
   read -r program args <<<"$bench"
   echo "== $program $args"
-  # shellcheck disable=SC2086
-  "$build/$program" $args
+  if [ "$program" = script ]; then
+    # shellcheck disable=SC2086
+    env -u QT_QPA_PLATFORM $args "$build" | tee -a "$log"
+  else
+    # shellcheck disable=SC2086
+    QT_QPA_PLATFORM=offscreen "$build/$program" $args | tee -a "$log"
+  fi
 done
+
+{
+  echo "# Performance"
+  echo
+  echo "Made by \`make bench\` on $(nproc) cores, $(date -u +%Y-%m-%d). Every figure beside its target."
+  echo
+  echo "| figure | measured | target | |"
+  echo "|---|---|---|---|"
+  sed -n 's/^figure: \(.*\) = \(.*\) (target \(.*\)) \[\(.*\)\]$/| \1 | \2 | \3 | \4 |/p' "$log"
+} > docs/performance.md
+echo "wrote docs/performance.md"

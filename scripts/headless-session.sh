@@ -13,12 +13,18 @@ openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
 cleanup() { kill "$wm" 2>/dev/null; kill "${pid:-}" 2>/dev/null; }
 trap cleanup EXIT
+# A window mapped while the window manager is still starting can stay
+# unmanaged and unmapped: wait until it announces itself on the root window.
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
 
 "$app" "$@" &
 pid=$!
 
 window=
-for _ in $(seq 300); do
+for _ in $(seq 150); do
   window=$(xdotool search --onlyvisible --name ' - Pelmora' 2>/dev/null | head -n 1)
   [ -n "$window" ] && break
   kill -0 "$pid" 2>/dev/null || break

@@ -13,3 +13,6 @@ run_suite() {
 
 run_suite release
 run_suite asan
+
+echo "== fuzz targets"
+scripts/fuzz-all.sh "${PELMORA_FUZZ_SECONDS:-60}"

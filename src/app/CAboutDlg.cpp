@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "app/CommandIds.h"
+#include "resources/AppIcon.h"
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("CAboutDlg"));
@@ -15,7 +16,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   setModal(true);
 
   auto* icon = new QLabel(this);
-  icon->setPixmap(QIcon(QStringLiteral(":/icons/pelmora.svg")).pixmap(32, 32));
+  icon->setPixmap(res::appIcon().pixmap(32, 32));
   auto* version = new QLabel(QStringLiteral("Pelmora Version 0.8"), this);
   version->setTextFormat(Qt::PlainText);
   auto* description = new QLabel(QString::fromUtf8("ZYR アニメーション ビューア"), this);

@@ -19,6 +19,7 @@
 #include <QToolBar>
 
 #include "app/CViewerApp.h"
+#include "app/IUserDialogs.h"
 #include "app/KeyboardLocks.h"
 #include "app/RecentFiles.h"
 #include "app/ScreenPlacement.h"
@@ -31,6 +32,7 @@
 #include "player/CZyrForm.h"
 #include "playlist/BackgroundFolderWalk.h"
 #include "playlist/CListForm.h"
+#include "resources/AppIcon.h"
 #include "resources/CommandTable.h"
 
 using namespace cmd;
@@ -132,7 +134,7 @@ constexpr int kActionOnlyCommands[] = {
 CMainFrame::CMainFrame(CPelmoraDoc* document, IUserDialogs* dialogs, QWidget* parent)
     : QMainWindow(parent), m_document(document), m_dialogs(dialogs) {
   setObjectName(QStringLiteral("CMainFrame"));
-  setWindowIcon(QIcon(QStringLiteral(":/icons/pelmora.svg")));
+  setWindowIcon(res::appIcon());
 }
 
 CMainFrame::~CMainFrame() {
@@ -241,7 +243,7 @@ void CMainFrame::CreateActions() {
 
   for (const ToolIcon& icon : kToolIcons) {
     m_commands.value(icon.id)->setIcon(
-        QIcon(QStringLiteral(":/toolbar/%1.svg").arg(QLatin1String(icon.file))));
+        QIcon(QStringLiteral(":/toolbar/%1.png").arg(QLatin1String(icon.file))));
   }
   QHash<int, QList<QKeySequence>> keys;
   for (const Accelerator& accelerator : kAccelerators) keys[accelerator.id].append(accelerator.key);
@@ -366,6 +368,10 @@ void CMainFrame::bindCommand(int id, std::function<void()> handler) {
 }
 
 void CMainFrame::BindCommands() {
+  bindCommand(ID_FILE_NEW, [this] { m_document->OnFileNew(); });
+  bindCommand(ID_FILE_OPEN, [this] { m_document->OnFileOpen(); });
+  bindCommand(ID_FILE_SAVE, [this] { m_document->OnFileSave(); });
+  bindCommand(ID_FILE_SAVE_AS, [this] { m_document->OnFileSave(); });
   bindCommand(ID_PLAY, [this] { OnPlay(); });
   bindCommand(ID_PAUSE, [this] { OnPause(); });
   bindCommand(ID_REWIND, [this] { OnRewind(); });
@@ -502,6 +508,19 @@ void CMainFrame::OnInitMenu() {
   if (previousPopup) previousPopup->deleteLater();
 }
 
+void CMainFrame::OnRecentFile(int nID) {
+  const int slot = nID - ID_RECENT_FILE_FIRST;
+  if (slot < 0 || slot >= RECENT_FILE_COUNT) return;
+  // A copy: the reading pumps events, and the slots may change meanwhile.
+  const QString path = m_strRecentFiles[static_cast<std::size_t>(slot)];
+  if (path.isEmpty()) return;
+  if (!m_document->ReadListFile(path)) {
+    m_dialogs->warning(this, QString::fromUtf8(res::kCannotOpenFile));
+    return;
+  }
+  PushRecentFile(path);
+}
+
 void CMainFrame::OnNextPane() { FocusPane(1); }
 
 void CMainFrame::OnPrevPane() { FocusPane(-1); }
@@ -611,7 +630,5 @@ long CMainFrame::OnPlaybackEnd(quintptr, qintptr) {
   return 0;
 }
 
-// Completed by the export and recent-files work; until then they leave
-// everything as it is.
+// Completed by the export work; until then it leaves everything as it is.
 void CMainFrame::OnSaveJpeg() {}
-void CMainFrame::OnRecentFile(int nID) { (void)nID; }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QApplication>
+#include <QString>
 #include <memory>
 
 class CMainFrame;
 class CPelmoraDoc;
 class IUserDialogs;
+struct StartPath;
 
 // The application object: starts Pelmora and owns the About and printer
 // set-up commands.
@@ -16,16 +18,34 @@ class CViewerApp : public QApplication {
   CViewerApp(int& argc, char** argv);
   ~CViewerApp() override;
 
-  // Creates the document and the main window, handles the command line and
-  // shows the window. False when start-up failed and the process should end.
+  // Creates the document and the main window, shows it and opens the path the
+  // command line names. False when start-up failed and the process should end.
   bool InitInstance();
+  // Ends the run: the window goes before the document and the dialogs it
+  // refers to.
+  void ExitInstance();
+
+  // The one optional path of the command line (lossless text of its bytes);
+  // empty when none was given.
+  QString commandLinePath() const { return m_commandLinePath; }
+  void setCommandLinePath(const QString& path) { m_commandLinePath = path; }
+  // The message boxes and file dialogs the window uses; the Qt ones unless
+  // others are given before InitInstance.
+  void setUserDialogs(std::unique_ptr<IUserDialogs> dialogs);
 
   CMainFrame* mainFrame() const { return m_frame.get(); }
+  CPelmoraDoc* document() const { return m_document.get(); }
 
   static void OnAppAbout(QWidget* parent);
   static void OnFilePrintSetup(QWidget* parent);
 
  private:
+  bool CreateMainFrame();
+  void ShowMainFrame();
+  bool OpenStartPath(const StartPath& start);
+  void QuitIfClosedMeanwhile();
+
+  QString m_commandLinePath;
   std::unique_ptr<CPelmoraDoc> m_document;
   std::unique_ptr<IUserDialogs> m_dialogs;
   std::unique_ptr<CMainFrame> m_frame;

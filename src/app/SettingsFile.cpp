@@ -11,6 +11,8 @@
 #include <limits>
 #include <optional>
 
+#include "browser/LocalPath.h"
+
 namespace settings {
 namespace {
 
@@ -80,20 +82,25 @@ void applyLine(QByteArray line, SettingsValues& values) {
   if (int32_t* field = placementField(key, values.placement)) {
     scanInto(value, *field);
   } else if (const int slot = recentSlotOf(key); slot >= 0) {
-    values.recentFiles[static_cast<std::size_t>(slot)] = QFile::decodeName(value);
+    values.recentFiles[static_cast<std::size_t>(slot)] = localpath::fromBytes(value);
   } else if (key == "JpegCompLevel") {
     int32_t quality = values.jpegQuality;
     scanInto(value, quality);
     values.jpegQuality = quality;
   } else if (key == "JpegSavePath") {
-    values.jpegPath = QFile::decodeName(value);
+    values.jpegPath = localpath::fromBytes(value);
   }
 }
 
-// A value that holds a line break cannot be written as one line: writing it
-// would turn its tail into a line of its own.
-bool fitsOnOneLine(const QString& value) {
-  return !value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\r'));
+// A path line that could not be read back as it was written is left out: a
+// line break would split it, and a line longer than a read piece would come
+// back cut short, naming another file.
+std::optional<QByteArray> pathLine(const QByteArray& key, const QString& path) {
+  const QByteArray line = key + '=' + localpath::toBytes(path);
+  if (line.contains('\n') || line.contains('\r') || line.size() > kLinePieceBytes - 1) {
+    return std::nullopt;
+  }
+  return line + '\n';
 }
 
 }  // namespace
@@ -140,12 +147,14 @@ QByteArray format(const SettingsValues& values) {
   int slot = 0;
   for (const QString& path : values.recentFiles) {
     if (path.isEmpty()) break;
-    if (!fitsOnOneLine(path)) continue;
-    out += "RecentFile" + QByteArray::number(slot++) + '=' + QFile::encodeName(path) + '\n';
+    if (const auto line = pathLine("RecentFile" + QByteArray::number(slot), path)) {
+      out += *line;
+      ++slot;
+    }
   }
   number("JpegCompLevel", values.jpegQuality);
-  if (!values.jpegPath.isEmpty() && fitsOnOneLine(values.jpegPath)) {
-    out += "JpegSavePath=" + QFile::encodeName(values.jpegPath) + '\n';
+  if (!values.jpegPath.isEmpty()) {
+    if (const auto line = pathLine("JpegSavePath", values.jpegPath)) out += *line;
   }
   return out;
 }

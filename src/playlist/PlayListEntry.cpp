@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -44,12 +45,14 @@ std::size_t shiftJisBoundary(std::string_view bytes, std::size_t limit) {
   return std::min(end, bytes.size());
 }
 
-// Text of a Japanese Windows system; bytes the code page does not know
-// are shown as Latin-1 rather than dropped.
-QString fromCodePage932(std::string_view bytes) {
+// UTF-8 of code page 932 text (Japanese Windows systems). A byte the code
+// page does not know fails a strict conversion; otherwise it is taken as
+// Latin-1 rather than dropped.
+std::optional<std::string> convertCodePage932(std::string_view bytes, bool strict) {
   iconv_t converter = iconv_open("UTF-8", "CP932");
   if (converter == reinterpret_cast<iconv_t>(-1)) {
-    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    if (strict) return std::nullopt;
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())).toStdString();
   }
   std::string input(bytes);
   std::string output(bytes.size() * 3 + 4, '\0');
@@ -57,11 +60,15 @@ QString fromCodePage932(std::string_view bytes) {
   char* out = output.data();
   std::size_t inLeft = input.size();
   std::size_t outLeft = output.size();
+  bool failed = false;
   while (inLeft > 0 &&
          iconv(converter, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)) {
     // An undecodable byte: take it as it is and go on after it.
     const QByteArray latin = QString(QChar(static_cast<unsigned char>(*in))).toUtf8();
-    if (outLeft < static_cast<std::size_t>(latin.size())) break;
+    if (strict || outLeft < static_cast<std::size_t>(latin.size())) {
+      failed = true;
+      break;
+    }
     std::memcpy(out, latin.data(), static_cast<std::size_t>(latin.size()));
     out += latin.size();
     outLeft -= static_cast<std::size_t>(latin.size());
@@ -69,7 +76,9 @@ QString fromCodePage932(std::string_view bytes) {
     --inLeft;
   }
   iconv_close(converter);
-  return QString::fromUtf8(output.data(), static_cast<qsizetype>(output.size() - outLeft));
+  if (failed && strict) return std::nullopt;
+  output.resize(output.size() - outLeft);
+  return output;
 }
 
 }  // namespace
@@ -145,5 +154,11 @@ QString DecodeEntryText(std::string_view bytes, std::size_t limit) {
   const QString text =
       utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(utf8Boundary(bytes, limit))));
   if (!utf8.hasError()) return text;
-  return fromCodePage932(bytes.substr(0, shiftJisBoundary(bytes, limit)));
+  const std::string converted =
+      *convertCodePage932(bytes.substr(0, shiftJisBoundary(bytes, limit)), false);
+  return QString::fromUtf8(converted.data(), static_cast<qsizetype>(converted.size()));
+}
+
+std::optional<std::string> Utf8FromCodePage932(std::string_view bytes) {
+  return convertCodePage932(bytes, true);
 }

@@ -11,6 +11,11 @@ inline constexpr const char* kUntitled = "無題";
 inline constexpr const char* kIdleText = "ﾚﾃﾞｨ";
 inline constexpr const char* kTitleSuffix = " - Pelmora";
 
+// Messages of the list-file commands and the recent-files menu.
+inline constexpr const char* kCannotOpenFile = "ファイルオープンできませんでした";
+inline constexpr const char* kNothingToSave = "保存すべきデータがリストにありません";
+inline constexpr const char* kDiscardList = "現在のリストを破棄してもよろしいですか";
+
 // The prompt of a command, or an empty string when it has none.
 QString commandPrompt(int id);
 

@@ -102,10 +102,10 @@ TEST(MainFrame, CommandsWithoutHandlerAreDisabledOthersEnabled) {
                  ID_EDIT_PASTE, ID_RECENT_FILES}) {
     EXPECT_FALSE(harness.frame().commandAction(id)->isEnabled()) << id;
   }
-  for (int id : {ID_PLAY, ID_PAUSE, ID_REWIND, ID_PREV, ID_NEXT, ID_ADD_TO_LIST,
-                 ID_DELETE_FROM_LIST, ID_SAVE_JPEG, ID_FILE_NOT_LOOP, ID_FILE_LOOP, ID_LIST_LOOP,
-                 ID_APP_ABOUT, ID_APP_EXIT, ID_FILE_PRINT_SETUP, ID_VIEW_TOOLBAR,
-                 ID_VIEW_STATUS_BAR}) {
+  for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_PLAY, ID_PAUSE,
+                 ID_REWIND, ID_PREV, ID_NEXT, ID_ADD_TO_LIST, ID_DELETE_FROM_LIST, ID_SAVE_JPEG,
+                 ID_FILE_NOT_LOOP, ID_FILE_LOOP, ID_LIST_LOOP, ID_APP_ABOUT, ID_APP_EXIT,
+                 ID_FILE_PRINT_SETUP, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}) {
     EXPECT_TRUE(harness.frame().commandAction(id)->isEnabled()) << id;
   }
 }

@@ -93,14 +93,27 @@ TEST(SettingsFile, WritesKeysInOrderWithRecentFilesUpToTheFirstGap) {
   EXPECT_EQ(parsed(settings::format(values)).jpegPath, values.jpegPath);
 }
 
-TEST(SettingsFile, APathWithALineBreakIsNotWrittenAsTwoLines) {
-  SettingsValues values;
-  values.jpegPath = QStringLiteral("/tmp/a\nRecentFile0=/planted");
-  values.recentFiles[0] = QStringLiteral("/x\nJpegCompLevel=1");
-  const SettingsValues back = parsed(settings::format(values));
-  EXPECT_TRUE(back.recentFiles[0].isEmpty());
-  EXPECT_TRUE(back.jpegPath.isEmpty());
-  EXPECT_EQ(back.jpegQuality, 50);
+TEST(SettingsFile, APathThatCouldNotBeReadBackIsNotWritten) {
+  const QString tooLong = QLatin1Char('/') + QString(600, QLatin1Char('a'));
+  for (const QString& path : {QStringLiteral("/tmp/a\nRecentFile0=/planted"),
+                              QStringLiteral("/x\rJpegCompLevel=1"), tooLong}) {
+    SettingsValues values;
+    values.jpegPath = path;
+    values.recentFiles[0] = path;
+    values.recentFiles[1] = QStringLiteral("/kept.orbl");
+    const SettingsValues back = parsed(settings::format(values));
+    EXPECT_TRUE(back.jpegPath.isEmpty()) << path.size();
+    EXPECT_EQ(back.recentFiles[0], QStringLiteral("/kept.orbl")) << "the next path moves up";
+    EXPECT_EQ(back.jpegQuality, 50);
+  }
+  SettingsValues longest;
+  longest.jpegPath = QLatin1Char('/') + QString(496, QLatin1Char('a'));  // a 510-byte line
+  EXPECT_EQ(parsed(settings::format(longest)).jpegPath, longest.jpegPath);
+}
+
+TEST(SettingsFile, PathBytesThatAreNotUtf8RoundTrip) {
+  const QByteArray bytes("JpegSavePath=/shots/\x82\xa0\xff.jpg\n");
+  EXPECT_EQ(settings::format(parsed(bytes)).right(bytes.size()), bytes);
 }
 
 TEST(SettingsFile, WriteIsWholeAndPrivateAndReadRoundTrips) {

@@ -8,6 +8,8 @@
 
 #include "PlayerFixtures.h"
 #include "app/CMainFrame.h"
+#include "listfile/CPelmoraDoc.h"
+#include "listfile/ListFile.h"
 #include "player/CColorBar.h"
 #include "player/CColorSlider.h"
 #include "player/CZyrForm.h"
@@ -169,7 +171,7 @@ TEST_F(Playback, OpeningARowShowsItsPathAndMovesTheColourBarToItsColour) {
   EXPECT_EQ(std::make_tuple(view.m_red, view.m_green, view.m_blue), std::make_tuple(0, 0, 255));
 }
 
-TEST_F(Playback, DraggingASliderColoursTheBackgroundAndThePlayingEntry) {
+TEST_F(Playback, DraggedColourGoesToTheBackgroundThePlayingEntryAndTheListFile) {
   const PlayListEntry added = entryFor("/m/", "a.zyr", 255, 0, 0);
   list.AddEntry(&added);
   const PlayListEntry& entry = *list.GetEntry(0);
@@ -197,6 +199,17 @@ TEST_F(Playback, DraggingASliderColoursTheBackgroundAndThePlayingEntry) {
   auto corner = [&] { return frame.m_pPlayerView->grab().toImage().pixel(2, 2); };
   ASSERT_TRUE(QTest::qWaitFor([&] { return corner() == expected; }, 2000));
   EXPECT_EQ(view.m_green, entry.green);
+
+  // The list file keeps the colour.
+  QTemporaryDir dir;
+  const QString saved = dir.filePath(QStringLiteral("list.orbl"));
+  ASSERT_TRUE(frame.document()->WriteListFile(saved, list));
+  QList<std::tuple<int, int, int>> colours;
+  listfile::read(saved, [&](const PlayListEntry& record) {
+    colours << std::make_tuple(record.red, record.green, record.blue);
+    return true;
+  });
+  EXPECT_EQ(colours, (QList<std::tuple<int, int, int>>{{255, entry.green, 0}}));
 }
 
 // With the real player control and real files.

@@ -1,0 +1,16 @@
+// The reference of the start-up benchmark: the smallest Qt Widgets program
+// that shows a main window, watched by the same first-paint probe.
+#include <QApplication>
+#include <QMainWindow>
+
+#include "app/FirstPaintProbe.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QMainWindow window;
+  window.setWindowTitle(QStringLiteral("minimal"));
+  window.resize(960, 600);
+  FirstPaintProbe::installIfRequested(&window);
+  window.show();
+  return app.exec();
+}

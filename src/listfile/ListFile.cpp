@@ -1,0 +1,134 @@
+#include "listfile/ListFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "browser/LocalPath.h"
+
+namespace listfile {
+
+namespace {
+
+// Records moved per system call.
+constexpr std::size_t kBlockRecords = 1024;
+
+void clampField(char* field, std::size_t width) {
+  const std::size_t length = strnlen(field, width - 1);
+  std::memset(field + length, 0, width - length);
+}
+
+bool isUtf8(std::string_view field) {
+  return localpath::isValidUtf8(QByteArrayView(field.data(), static_cast<qsizetype>(field.size())));
+}
+
+std::optional<std::string> utf8Form(std::string_view field) {
+  if (isUtf8(field)) return std::string(field);
+  return Utf8FromCodePage932(field);
+}
+
+// The UTF-8 form names the file once it was copied here from the Windows
+// system; a record that would not fit keeps its bytes (still shown readably).
+void takeUtf8Form(PlayListEntry& record) {
+  if (isUtf8(EntryName(record)) && isUtf8(EntryFolder(record))) return;
+  const std::optional<std::string> name = utf8Form(EntryName(record));
+  const std::optional<std::string> folder = utf8Form(EntryFolder(record));
+  if (!name || !folder) return;
+  if (name->size() >= PlayListEntry::kNameSize || folder->size() >= PlayListEntry::kFolderSize) {
+    return;
+  }
+  std::memset(record.name, 0, sizeof record.name);
+  std::memset(record.folder, 0, sizeof record.folder);
+  std::memcpy(record.name, name->data(), name->size());
+  std::memcpy(record.folder, folder->data(), folder->size());
+}
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : m_fd(fd) {}
+  ~FileDescriptor() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return m_fd; }
+
+ private:
+  int m_fd;
+};
+
+// Fills `buffer` as far as the file goes; the number of bytes read. A read
+// error ends the file as its end does.
+std::size_t readFully(int fd, char* buffer, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t got = ::read(fd, buffer + done, size - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
+bool isOpenFolder(int fd) {
+  struct stat status {};
+  return ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+}  // namespace
+
+void DecodeRecord(PlayListEntry& record) {
+  ClampTextFields(record);
+  takeUtf8Form(record);
+}
+
+void ClampTextFields(PlayListEntry& record) {
+  clampField(record.name, PlayListEntry::kNameSize);
+  clampField(record.folder, PlayListEntry::kFolderSize);
+}
+
+bool read(const QString& path, const RecordReceiver& receive) {
+  const QByteArray bytes = localpath::toBytes(path);
+  FileDescriptor file(::open(bytes.constData(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0 || isOpenFolder(file.get())) return false;
+  std::vector<PlayListEntry> block(kBlockRecords);
+  for (;;) {
+    const std::size_t got = readFully(file.get(), reinterpret_cast<char*>(block.data()),
+                                      block.size() * LIST_ENTRY_SIZE);
+    const std::size_t records = got / LIST_ENTRY_SIZE;
+    for (std::size_t i = 0; i < records; ++i) {
+      DecodeRecord(block[i]);
+      if (!receive(block[i])) return true;
+    }
+    if (records < block.size()) return true;
+  }
+}
+
+bool write(const QString& path, const std::vector<const PlayListEntry*>& entries) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
+  std::vector<PlayListEntry> block;
+  block.reserve(kBlockRecords);
+  auto writeBlock = [&] {
+    const qint64 size = static_cast<qint64>(block.size() * LIST_ENTRY_SIZE);
+    const bool written = file.write(reinterpret_cast<const char*>(block.data()), size) == size;
+    block.clear();
+    return written;
+  };
+  for (const PlayListEntry* entry : entries) {
+    if (!entry) continue;
+    block.push_back(*entry);
+    ClampTextFields(block.back());
+    if (block.size() == kBlockRecords && !writeBlock()) return false;
+  }
+  if (!block.empty() && !writeBlock()) return false;
+  return file.commit();
+}
+
+}  // namespace listfile

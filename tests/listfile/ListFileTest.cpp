@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "ListFileFixture.h"
+#include "listfile/ListFile.h"
+
+namespace {
+
+std::vector<PlayListEntry> readAll(const QString& path, bool* opened = nullptr) {
+  std::vector<PlayListEntry> records;
+  const bool result = listfile::read(path, [&](const PlayListEntry& record) {
+    records.push_back(record);
+    return true;
+  });
+  if (opened) *opened = result;
+  return records;
+}
+
+}  // namespace
+
+TEST(ListFile, TextFieldsEndWithinTheirWidthsAndAShortTailIsIgnored) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("a.orbl");
+  // Full-width fields without a zero, then fields with bytes after their zero.
+  const PlayListEntry full = rawRecord(QByteArray(59, 'a') + ".ZYRX", QByteArray(512, 'f'));
+  const PlayListEntry junk =
+      rawRecord(QByteArray("b.ZYR\0junk", 10), QByteArray("/m/\0junk", 8), -7, 999999);
+  ASSERT_TRUE(writeFile(path, bytesOf({full, junk}) + QByteArray(404, 'x')));
+
+  const std::vector<PlayListEntry> records = readAll(path);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(EntryName(records[0]), std::string(59, 'a') + ".ZYR");
+  EXPECT_EQ(EntryFolder(records[0]), std::string(511, 'f'));
+  EXPECT_EQ(bytesOf(records[1]), bytesOf(rawRecord("b.ZYR", "/m/", -7, 999999)))
+      << "zero after each text; numbers as they are";
+}
+
+TEST(ListFile, ShiftJisFieldsGetTheirUtf8FormWhenTheWholeRecordFits) {
+  const QByteArray anime = "\x83\x41\x83\x6a\x83\x81";  // アニメ in code page 932
+  const QByteArray animeUtf8 = "\xe3\x82\xa2\xe3\x83\x8b\xe3\x83\xa1";
+  QByteArray longName;
+  for (int i = 0; i < 29; ++i) longName += "\x8a\xbf";  // 漢: 62 bytes here, 91 in UTF-8
+  struct Case {
+    QByteArray name, folder;
+    QByteArray expectedName, expectedFolder;
+  };
+  const Case cases[] = {
+      {anime + ".ZYR", "C:\\" + anime + "\\", animeUtf8 + ".ZYR", "C:\\" + animeUtf8 + "\\"},
+      {"a.ZYR", "/" + anime + "/", "a.ZYR", "/" + animeUtf8 + "/"},
+      {animeUtf8 + ".ZYR", "/m/", animeUtf8 + ".ZYR", "/m/"},
+      // Too long once converted: the record keeps its bytes, folder too.
+      {longName + ".ZYR", "/" + anime + "/", longName + ".ZYR", "/" + anime + "/"},
+      // Not text of the code page: kept.
+      {"\xfd\xfe.ZYR", "/" + anime + "/", "\xfd\xfe.ZYR", "/" + anime + "/"},
+  };
+  QTemporaryDir dir;
+  const QString path = dir.filePath("sjis.orbl");
+  std::vector<PlayListEntry> written;
+  for (const Case& c : cases) written.push_back(rawRecord(c.name, c.folder));
+  ASSERT_TRUE(writeFile(path, bytesOf(written)));
+
+  const std::vector<PlayListEntry> records = readAll(path);
+  ASSERT_EQ(records.size(), std::size(cases));
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    EXPECT_EQ(QByteArray::fromStdString(std::string(EntryName(records[i]))), cases[i].expectedName)
+        << i;
+    EXPECT_EQ(QByteArray::fromStdString(std::string(EntryFolder(records[i]))),
+              cases[i].expectedFolder)
+        << i;
+  }
+  // Bytes kept are still shown readably.
+  EXPECT_EQ(DecodeEntryText(EntryName(records[3]), PlayListEntry::kNameSize),
+            QString(29, QChar(0x6F22)) + QStringLiteral(".ZYR"));
+}
+
+TEST(ListFile, OnlyAFileThatCannotBeOpenedFailsTheReading) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(writeFile(dir.filePath("empty.orbl"), {}));
+  bool opened = false;
+  EXPECT_TRUE(readAll(dir.filePath("empty.orbl"), &opened).empty());
+  EXPECT_TRUE(opened);
+  readAll(dir.filePath("missing.orbl"), &opened);
+  EXPECT_FALSE(opened);
+  readAll(dir.path(), &opened);
+  EXPECT_FALSE(opened) << "a folder is no list file";
+}
+
+TEST(ListFile, ReceiverEndsTheReading) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("three.orbl");
+  ASSERT_TRUE(writeFile(
+      path, bytesOf({rawRecord("a.ZYR", "/"), rawRecord("b.ZYR", "/"), rawRecord("c.ZYR", "/")})));
+  int received = 0;
+  EXPECT_TRUE(listfile::read(path, [&](const PlayListEntry&) { return ++received < 2; }));
+  EXPECT_EQ(received, 2);
+}
+
+TEST(ListFile, WritingKeepsTheModeOfTheFileItReplaces) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("list.orbl");
+  ASSERT_TRUE(writeFile(path, "old"));
+  ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+  const PlayListEntry entry = rawRecord("a.ZYR", "/m/");
+  ASSERT_TRUE(listfile::write(path, {&entry, nullptr}));
+  EXPECT_EQ(readFile(path), bytesOf(entry)) << "a row without an entry is skipped";
+  EXPECT_EQ(QFile::permissions(path), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                          QFile::WriteUser | QFile::ReadGroup);
+  EXPECT_FALSE(listfile::write(dir.filePath("no/such/folder/list.orbl"), {&entry}));
+}
