@@ -54,7 +54,7 @@ TEST(MainFrameSettings, MaximizedAtCloseOpensRestoredAtItsNormalRectangle) {
     harness.frame().setGeometry(120, 90, 700, 500);
     normal = harness.frame().geometry();
     harness.frame().showMaximized();
-    QTRY_VERIFY_WITH_TIMEOUT(harness.frame().isMaximized(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return harness.frame().isMaximized(); }, 2000));
     harness.close();
   }
   EXPECT_TRUE(readSettings(config).contains("ShowCmd=3\n"));
