@@ -17,6 +17,10 @@
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
+#include <limits>
+#include <memory>
+#include <new>
+#include <string>
 
 #include "app/CViewerApp.h"
 #include "app/IUserDialogs.h"
@@ -26,6 +30,7 @@
 #include "app/SettingsFile.h"
 #include "browser/CTreeForm.h"
 #include "browser/LocalPath.h"
+#include "export/DibJpegEncoder.h"
 #include "listfile/CPelmoraDoc.h"
 #include "player/CColorBar.h"
 #include "player/CSizeBar.h"
@@ -47,7 +52,8 @@ constexpr int kMinimumPaneSize = 10;
 constexpr int kColorBarWidth = 210;
 constexpr int kSizeBarWidth = 80;
 constexpr int kLockPollMs = 300;
-constexpr int kRecentFilesPosition = 9;  // in the File menu, counted from 0
+constexpr int kRecentFilesPosition = 9;
+constexpr qint64 kBitmapHeaderBytes = 40;  // the capture block's bitmap header  // in the File menu, counted from 0
 
 // Shown when a walk met ZYR files that no entry can hold.
 constexpr const char* kLeftOutText = "%1 個のファイルは名前またはパスが長すぎるため追加できませんでした";
@@ -630,5 +636,31 @@ long CMainFrame::OnPlaybackEnd(quintptr, qintptr) {
   return 0;
 }
 
-// Completed by the export work; until then it leaves everything as it is.
-void CMainFrame::OnSaveJpeg() {}
+void CMainFrame::OnSaveJpeg() {
+  std::string errorText;
+  CZYRCtl& player = m_pPlayerView->m_player;
+  const int width = player.GetWidth();
+  const int height = player.GetHeight();
+  // The frame is captured before the dialog opens: what is saved is what was
+  // shown when the command came, though playing goes on meanwhile.
+  const qint64 size = qint64{width} * height * 4 + kBitmapHeaderBytes;
+  if (size < kBitmapHeaderBytes || size > std::numeric_limits<qint32>::max()) return;
+  std::unique_ptr<qint32[]> block(new (std::nothrow) qint32[static_cast<std::size_t>(size + 3) / 4]());
+  if (!block) return;
+  if ((player.GetState() & 0xFFFF) == 0) return;  // nothing loaded: nothing to save
+  qint32 blockSize = static_cast<qint32>(size);
+  player.CaptureFrame(&blockSize, block.get());
+
+  FileDialogRequest request;
+  request.filter = QString::fromUtf8("JPEGファイル (*.jpg)");
+  request.defaultSuffix = QStringLiteral("jpg");
+  request.initialPath = m_strJpegPath;
+  int quality = m_nJpegQuality;
+  const QString path = m_dialogs->jpegFileName(this, request, quality);
+  if (path.isEmpty()) return;
+  // Kept whatever the writing gives.
+  m_nJpegQuality = quality;
+  m_strJpegPath = path;
+  SaveDibAsJpeg(reinterpret_cast<const unsigned char*>(block.get()), static_cast<std::size_t>(size),
+                m_nJpegQuality, localpath::toBytes(m_strJpegPath).toStdString(), &errorText);
+}
