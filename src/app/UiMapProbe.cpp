@@ -8,6 +8,8 @@
 #include <QWidget>
 
 #include "app/CMainFrame.h"
+#include "browser/CTreeForm.h"
+#include "player/CZyrForm.h"
 #include "playlist/CListForm.h"
 #include "playlist/CListViewEx.h"
 
@@ -60,7 +62,12 @@ QByteArray UiMapProbe::Describe() const {
                             {QStringLiteral("text"), index.data().toString()},
                             {QStringLiteral("rect"), screenRect(viewport, cell)}});
   }
+  const QJsonObject panes{
+      {QStringLiteral("tree"), screenRect(m_frame->m_pTreeForm, m_frame->m_pTreeForm->rect())},
+      {QStringLiteral("list"), screenRect(m_frame->m_pListForm, m_frame->m_pListForm->rect())},
+      {QStringLiteral("player"), screenRect(m_frame->m_pPlayerView, m_frame->m_pPlayerView->rect())}};
   const QJsonObject map{{QStringLiteral("window"), screenRect(m_frame, m_frame->rect())},
+                        {QStringLiteral("panes"), panes},
                         {QStringLiteral("toolbar"), tools},
                         {QStringLiteral("rows"), rows}};
   return QJsonDocument(map).toJson(QJsonDocument::Compact);

@@ -8,8 +8,8 @@ class CMainFrame;
 // Test aid for driving the real program from outside with input events: Qt's
 // child widgets are no X windows, so a driver cannot find a toolbar button or
 // a play-list row by itself. When PELMORA_UI_MAP names a file, the main window
-// writes into it, a few times a second, the screen rectangles of its toolbar
-// commands and of the play-list rows in view, as JSON. Without the variable
+// writes into it, a few times a second, the screen rectangles of its panes,
+// toolbar commands and play-list rows in view, as JSON. Without the variable
 // nothing is created.
 class UiMapProbe : public QObject {
  public:
