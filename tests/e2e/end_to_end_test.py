@@ -15,7 +15,6 @@ Exit status 0 on success, 1 on a failure (with a screenshot of the display),
 """
 
 import argparse
-import datetime
 import os
 import re
 import struct
@@ -173,6 +172,13 @@ def text_field(record, start, size, what):
     return field[:end].decode("utf-8")
 
 
+def creation_time(path):
+    """Birth time where the file system records one, else the last change."""
+    birth = int(subprocess.run(["stat", "-c", "%W", str(path)], capture_output=True, text=True,
+                               check=True, timeout=10).stdout)
+    return birth if birth > 0 else int(path.stat().st_mtime)
+
+
 def check_list_file(path, samples, kept):
     check(path.exists(), f"no list file at {path} (the dialog adds .orbl)")
     data = path.read_bytes()
@@ -185,9 +191,8 @@ def check_list_file(path, samples, kept):
         folder = text_field(record, NAME_SIZE, FOLDER_SIZE, what + " folder")
         check(folder == f"{samples}/", f"{what}: folder {folder!r}")
         date, clock, red, green, blue = struct.unpack_from("<5i", record, NAME_SIZE + FOLDER_SIZE)
-        made = datetime.datetime.fromtimestamp((samples / name).stat().st_mtime)
-        stored = datetime.datetime.strptime(f"{date:08d}{clock:06d}", "%Y%m%d%H%M%S")
-        check(abs((made - stored).total_seconds()) <= 5, f"{what}: date {date} {clock:06d}, file made {made}")
+        made = time.strftime("%Y%m%d %H%M%S", time.localtime(creation_time(samples / name)))
+        check(f"{date:08d} {clock:06d}" == made, f"{what}: date {date} {clock:06d}, file made {made}")
         check(all(0 <= c <= 255 for c in (red, green, blue)), f"{what}: colour {red},{green},{blue}")
         colours.add((red, green, blue))
     check(len(colours) == 1, f"rows added together differ in colour: {colours}")
