@@ -118,8 +118,11 @@ def drive(app, samples, info, work):
     app.wait_shown()
     step("started on the sample folder")
     app.wait_rows(rows)
-    check(app.ui_map()["window"] == stored_window_rect(),
-          f"window at {app.ui_map()['window']}, stored placement {stored_window_rect()}")
+    try:
+        xsession.wait_for(lambda: app.ui_map()["window"] == stored_window_rect(), 5,
+                          "the window at its stored placement")
+    except xsession.WaitTimeout as error:
+        raise Failure(f"{error}: it is at {app.ui_map()['window']}") from None
     app.wait_title(title_of(samples, rows[0]))
 
     step("List Loop moves on to the second row at the end of the first")
