@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth openbox xdotool x11-utils imagemagick
   fonts-ipafont-gothic
   python3 dpkg-dev file
+  xdg-utils desktop-file-utils shared-mime-info libfile-mimeinfo-perl
 )
 
 missing=()

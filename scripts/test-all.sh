@@ -16,3 +16,6 @@ run_suite asan
 
 echo "== fuzz targets"
 scripts/fuzz-all.sh "${PELMORA_FUZZ_SECONDS:-60}"
+
+echo "== package check"
+scripts/check-package.sh

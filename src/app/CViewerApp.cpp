@@ -10,6 +10,7 @@
 #include "app/CQtUserDialogs.h"
 #include "app/FirstPaintProbe.h"
 #include "app/StartPath.h"
+#include "app/UiMapProbe.h"
 #include "browser/LocalPath.h"
 #include "listfile/CPelmoraDoc.h"
 #include "resources/CommandTable.h"
@@ -74,6 +75,7 @@ bool CViewerApp::CreateMainFrame() {
 
 void CViewerApp::ShowMainFrame() {
   FirstPaintProbe::installIfRequested(m_frame.get());
+  UiMapProbe::installIfRequested(m_frame.get());
   m_frame->show();
   m_frame->repaint();
 }

@@ -1,7 +1,9 @@
 #include "export/CJpegFileDlg.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QSlider>
 
 #include "export/CJpegQualityPanel.h"
 
@@ -34,6 +36,10 @@ void CJpegFileDlg::OnInitDialog() {
     int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
     grid->getItemPosition(typeIndex, &row, &column, &rowSpan, &columnSpan);
     grid->addWidget(m_pQualityPanel, row + rowSpan, column, 1, 2);
+    // Tab goes from the file type on to the quality, as the rows stand.
+    if (auto* typeCombo = findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+      setTabOrder(typeCombo, m_pQualityPanel->m_sliderQuality);
+    }
   } else {
     layout()->addWidget(m_pQualityPanel);
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
 
@@ -38,6 +39,7 @@ TEST(AboutDlg, LinkOpensTheGuideAndTheBoxStaysOpen) {
   QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
   ASSERT_EQ(catcher.opened.size(), 1);
   EXPECT_TRUE(catcher.opened.first().toString().endsWith(QStringLiteral("docs/user-guide.md")));
+  EXPECT_TRUE(QFileInfo::exists(catcher.opened.first().toLocalFile()));
   EXPECT_TRUE(about.isVisible());
 }
 

@@ -175,6 +175,7 @@ TEST(JpegFileDlg, PanelSitsBelowTheFileTypeRowOnEveryRunAndGoesWithIt) {
       EXPECT_GE(panel.right(), typeCombo->geometry().left());
       EXPECT_TRUE(d.rect().contains(panel));
       EXPECT_GE(panelOf(d).m_sliderQuality->width(), 100);
+      EXPECT_EQ(typeCombo->nextInFocusChain(), panelOf(d).m_sliderQuality);  // Tab order = row order
       heights.append(d.height());
       d.reject();
     });
