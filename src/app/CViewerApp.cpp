@@ -1,8 +1,10 @@
 #include "app/CViewerApp.h"
 
 #include <QFont>
+#include <QLibraryInfo>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QTranslator>
 #include <QTimer>
 
 #include "app/CAboutDlg.h"
@@ -24,9 +26,20 @@ CViewerApp::CViewerApp(int& argc, char** argv) : QApplication(argc, argv) {
   uiFont.setFamilies(
       {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"), QStringLiteral("sans-serif")});
   setFont(uiFont);
+  LoadJapaneseQtTexts();
   // Qt has taken its own options out of argv by now; a path's bytes are kept
   // whatever their encoding.
   if (argc > 1) m_commandLinePath = localpath::fromBytes(argv[1]);
+}
+
+void CViewerApp::LoadJapaneseQtTexts() {
+  // Pelmora speaks Japanese whatever the locale: Qt's own dialogs and buttons
+  // too. Without the translations installed they stay in English.
+  auto* translator = new QTranslator(this);
+  if (translator->load(QStringLiteral("qtbase_ja"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    installTranslator(translator);
+  }
 }
 
 CViewerApp::~CViewerApp() { ExitInstance(); }

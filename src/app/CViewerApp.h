@@ -40,6 +40,8 @@ class CViewerApp : public QApplication {
   static void OnFilePrintSetup(QWidget* parent);
 
  private:
+  void LoadJapaneseQtTexts();
+
   bool CreateMainFrame();
   void ShowMainFrame();
   bool OpenStartPath(const StartPath& start);
