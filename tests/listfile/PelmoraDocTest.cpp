@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <QAction>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
-#include <csignal>
 
 #include "ListFileFixture.h"
 #include "app/CMainFrame.h"
@@ -14,6 +12,7 @@
 #include "playlist/CListForm.h"
 #include "resources/CommandTable.h"
 #include "support/FrameHarness.h"
+#include "support/FullDisk.h"
 
 using namespace cmd;
 
@@ -148,15 +147,10 @@ TEST(PelmoraDoc, AFullDiskLeavesTheOldFileAndShowsTheMessage) {
   addRows(harness.frame(), many);
   harness.dialogs().fileAnswers << path;
 
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 4096;  // the list needs 59,600 bytes
-  setrlimit(RLIMIT_FSIZE, &small);
-  trigger(harness.frame(), ID_FILE_SAVE);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previousHandler);
+  {
+    FullDisk full(4096);  // the list needs 59,600 bytes
+    trigger(harness.frame(), ID_FILE_SAVE);
+  }
 
   EXPECT_EQ(harness.dialogs().warnings, QStringList{kCannotOpen});
   EXPECT_EQ(readFile(path), QByteArray("old content"));
