@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "ListFileFixture.h"
 #include "app/CMainFrame.h"
@@ -155,6 +156,34 @@ TEST(PelmoraDoc, AFullDiskLeavesTheOldFileAndShowsTheMessage) {
   EXPECT_EQ(harness.dialogs().warnings, QStringList{kCannotOpen});
   EXPECT_EQ(readFile(path), QByteArray("old content"));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"list.orbl"});
+}
+
+// Closing the window while a list file is read (each added row lets events
+// through): the reading ends there, and the window closes with its settings
+// written.
+TEST(PelmoraDoc, ClosingTheWindowEndsTheListRead) {
+  FrameHarness harness;
+  QTemporaryDir dir;
+  std::vector<PlayListEntry> records;
+  for (int i = 0; i < 300; ++i) records.push_back(rawRecord(QByteArray::number(i) + ".ZYR", "/m/"));
+  const QString path = dir.filePath("long.orbl");
+  ASSERT_TRUE(writeFile(path, bytesOf(records)));
+  CMainFrame& frame = harness.frame();
+  frame.m_pListForm->SetPumpInterval(0);
+  harness.dialogs().fileAnswers << path;
+  int passes = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    if (++passes == 20) frame.close();
+  });
+  ticker.start(0);
+  trigger(frame, ID_FILE_OPEN);
+  ticker.stop();
+  EXPECT_FALSE(frame.isVisible());
+  EXPECT_GT(frame.m_pListForm->GetItemCount(), 0);
+  EXPECT_LT(frame.m_pListForm->GetItemCount(), 300);
+  EXPECT_TRUE(harness.dialogs().warnings.isEmpty());
+  EXPECT_TRUE(QFile::exists(harness.config().settingsFile()));
 }
 
 TEST(PelmoraDoc, ReadingAddsWhatTheListTakes) {

@@ -254,3 +254,47 @@ TEST(PlaybackWithPlayer, DeletingThePlayingRowLeavesTheViewWithoutIt) {
   view.OnTimer();
   EXPECT_EQ(view.m_red, 1);
 }
+
+// A new list and another list file while an animation plays: opening keeps
+// the playing row and the view's hold on it; the new list frees every row
+// and the view lets go of its entry; colour changes and ticks go on.
+TEST(PlaybackWithPlayer, NewListAndAnotherListWhilePlaying) {
+  QTemporaryDir dir;
+  const QByteArray folder = QFile::encodeName(dir.path()) + "/";
+  for (const char* name : {"a.zyr", "b.zyr", "c.zyr"}) ASSERT_TRUE(writeSample(folder + name, 32, 24, 50, 40));
+  FrameHarness harness;
+  CMainFrame& frame = harness.frame();
+  CListForm& list = *frame.m_pListForm;
+  CZyrForm& view = *frame.m_pPlayerView;
+  const PlayListEntry a = entryFor(folder.toStdString(), "a.zyr");
+  const PlayListEntry b = entryFor(folder.toStdString(), "b.zyr");
+  const PlayListEntry c = entryFor(folder.toStdString(), "c.zyr");
+  list.AddEntry(&a);
+  list.AddEntry(&b);
+  const QString other = dir.filePath(QStringLiteral("other.orbl"));
+  ASSERT_TRUE(listfile::write(other, {&c, &a}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view.m_player.GetState() == zyr::PS_PLAYING; }, 2000));
+
+  harness.dialogs().fileAnswers << other;
+  frame.commandAction(ID_FILE_OPEN)->trigger();
+  ASSERT_EQ(list.GetItemCount(), 3);
+  EXPECT_EQ(view.m_pEntry, list.GetEntry(0));
+  EXPECT_EQ(view.m_player.GetState(), zyr::PS_PLAYING);
+  frame.m_pColorBar->SetColor(9, 8, 7, true);
+  EXPECT_EQ(list.GetEntry(0)->red, 9);
+
+  harness.dialogs().yesNoAnswers << true;
+  frame.commandAction(ID_FILE_NEW)->trigger();
+  EXPECT_EQ(list.GetItemCount(), 0);
+  EXPECT_EQ(view.m_pEntry, nullptr);
+  frame.m_pColorBar->SetColor(1, 2, 3, true);
+  view.OnTimer();
+  EXPECT_EQ(view.m_red, 1);
+
+  // Into the empty list, the opened file's first row is played.
+  harness.dialogs().fileAnswers << other;
+  frame.commandAction(ID_FILE_OPEN)->trigger();
+  ASSERT_EQ(list.GetItemCount(), 2);
+  EXPECT_EQ(view.m_pEntry, list.GetEntry(0));
+  EXPECT_EQ(frame.windowTitle(), QFile::decodeName(folder + "c.zyr - Pelmora"));
+}

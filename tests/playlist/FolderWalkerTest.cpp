@@ -1,7 +1,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <algorithm>
 #include <string>
@@ -167,6 +169,34 @@ TEST(FolderWalker, StopsWhenTheReceiverSaysSo) {
   FolderWalker walker({}, [&received](const PlayListEntry&) { return ++received < 3; });
   EXPECT_TRUE(walker.Walk(tree.bytes("m")).stopped);
   EXPECT_EQ(received, 3);
+}
+
+// Files, a link's target and a whole folder deleted from the receiver, after
+// the listings named them: the walk passes over what is gone and goes on
+// with exactly what is left.
+TEST(FolderWalker, FilesThatVanishDuringTheWalkArePassedOver) {
+  TreeFixture tree;
+  std::vector<std::string> all;
+  for (int i = 0; i < 20; ++i) all.push_back(QFile::encodeName(tree.file(QStringLiteral("m/f%1.ZYR").arg(i))).toStdString());
+  for (int i = 0; i < 5; ++i) all.push_back(QFile::encodeName(tree.file(QStringLiteral("m/s/g%1.ZYR").arg(i))).toStdString());
+  ASSERT_TRUE(tree.link(tree.path("m/f0.ZYR"), "m/link.ZYR"));
+  all.push_back(tree.bytes("m/link.ZYR"));  // at an odd place: the link stays, its target goes
+  std::vector<std::string> received;
+  FolderWalker walker({}, [&](const PlayListEntry& entry) {
+    received.push_back(std::string(EntryFolder(entry)) + std::string(EntryName(entry)));
+    if (received.size() == 1) {
+      for (std::size_t i = 0; i < all.size(); i += 2)
+        if (all[i] != received.front()) unlink(all[i].c_str());
+      QDir(tree.path("m/s")).removeRecursively();
+    }
+    return true;
+  });
+  EXPECT_FALSE(walker.Walk(tree.bytes("m")).stopped);
+  std::vector<std::string> left{received.front()};
+  for (const std::string& path : all)
+    if (path != received.front() && access(path.c_str(), F_OK) == 0) left.push_back(path);
+  EXPECT_EQ(sorted(received), sorted(left));
+  EXPECT_LT(left.size(), all.size() / 2 + 2);
 }
 
 // The helper thread changes nothing but the timing: same entries, same order,
