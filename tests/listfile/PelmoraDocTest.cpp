@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <limits>
 
 #include "ListFileFixture.h"
 #include "app/CMainFrame.h"
@@ -187,6 +188,14 @@ TEST(PelmoraDoc, ClosingTheWindowEndsTheListRead) {
 }
 
 TEST(PelmoraDoc, ReadingAddsWhatTheListTakes) {
+  // A record of a hand-edited file: a folder of 0xFF bytes without its end,
+  // a date, time and colours no program writes; and a tail of noise.
+  PlayListEntry odd = rawRecord("x.ZYR", QByteArray(512, '\xFF'), std::numeric_limits<std::int32_t>::min(), -1);
+  odd.red = -5;
+  odd.green = 300;
+  odd.blue = std::numeric_limits<std::int32_t>::max();
+  QByteArray noise(1000, '\0');
+  for (qsizetype i = 0; i < noise.size(); ++i) noise[i] = char(i * 131 + 7);
   struct Case {
     const char* what;
     QByteArray bytes;
@@ -208,6 +217,7 @@ TEST(PelmoraDoc, ReadingAddsWhatTheListTakes) {
                 rawRecord("http://example.org/x.ZYR", "")}),
        {"clip.zyr", "http://example.org/x.ZYR"}},
       {"empty file", QByteArray(), {}},
+      {"garbage fields and a noisy tail", bytesOf(odd) + noise, {"x.ZYR"}},
   };
   for (const Case& c : cases) {
     FrameHarness harness(false);

@@ -12,6 +12,7 @@
 #include "TreeFixture.h"
 #include "playlist/BackgroundFolderWalk.h"
 #include "playlist/FolderWalker.h"
+#include "support/AsNobody.h"
 
 namespace {
 
@@ -169,6 +170,30 @@ TEST(FolderWalker, StopsWhenTheReceiverSaysSo) {
   FolderWalker walker({}, [&received](const PlayListEntry&) { return ++received < 3; });
   EXPECT_TRUE(walker.Walk(tree.bytes("m")).stopped);
   EXPECT_EQ(received, 3);
+}
+
+// A folder the user may not read, and a path that is not there: passed
+// over, and the walk goes on with the rest.
+TEST(FolderWalker, UnreadableAndMissingFoldersArePassedOver) {
+  TreeFixture tree;
+  for (const char* name : {"m/locked/a.ZYR", "m/locked/sub/b.ZYR", "m/open/c.ZYR"}) tree.file(QString::fromLatin1(name));
+  for (const char* folder : {"", "m", "m/open"}) ASSERT_EQ(chmod(tree.bytes(QString::fromLatin1(folder)).c_str(), 0755), 0);
+  ASSERT_EQ(chmod(tree.bytes("m/locked").c_str(), 0), 0);
+  Walked walked, missing;
+  bool denied = false;
+  {
+    const AsNobody nobody;
+    denied = nobody.denies();
+    if (denied) {
+      walked = walk(tree.bytes("m"));
+      missing = walk(tree.bytes("m/gone"));
+    }
+  }
+  chmod(tree.bytes("m/locked").c_str(), 0755);
+  if (!denied) GTEST_SKIP() << "cannot give up root rights here";
+  EXPECT_EQ(walked.paths, std::vector<std::string>{tree.bytes("m/open/c.ZYR")});
+  EXPECT_FALSE(walked.outcome.stopped);
+  EXPECT_TRUE(missing.paths.empty());
 }
 
 // Files, a link's target and a whole folder deleted from the receiver, after
