@@ -98,8 +98,8 @@ using zyr::Rect;
 namespace {
 
 constexpr std::uint64_t kMiB = 1 << 20;
-// The bound's fixed part: the decompressor, the decoder's change list and
-// bookkeeping.
+// The bound's fixed part: the decoder's change list and bookkeeping, and
+// the decompressor's state (made with malloc, so outside this count).
 constexpr std::uint64_t kFixedBytes = 4 * kMiB;
 
 // 3 × the file + 2 × the picture its header declares (none when out of range) + the fixed part.
