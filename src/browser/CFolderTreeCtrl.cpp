@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QFileIconProvider>
+#include <QPixmap>
+#include <QTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 
@@ -102,7 +104,13 @@ bool CFolderTreeCtrl::DisplayTree(const QString& rootPath, bool showFiles) {
     const RefillGuard guard(m_nRefilling);
     clear();
   }
-  if (!InitSystemImageList()) return false;
+  if (!m_iconsLoaded) {
+    if (isVisible()) {
+      if (!InitSystemImageList()) return false;
+    } else {
+      LoadIconsAfterFirstPaint();
+    }
+  }
   m_bShowFiles = showFiles;
   if (rootPath.isEmpty()) {
     m_strRootPath.clear();  // before filling: top-level items then get the drive icon
@@ -122,7 +130,49 @@ bool CFolderTreeCtrl::InitSystemImageList() {
     m_strLastError = QString::fromLatin1(kNoImageListText);
     return false;
   }
+  m_iconsLoaded = true;
   return true;
+}
+
+// Asking the platform for its icons means searching the icon theme, which
+// costs more than building the rest of the window: a tree filled before the
+// window first shows gets its icons right after that first paint.
+void CFolderTreeCtrl::LoadIconsAfterFirstPaint() {
+  QPixmap blank(16, 16);
+  blank.fill(Qt::transparent);
+  m_imlSystem = {QIcon(blank), QIcon(blank), QIcon(blank)};  // rows keep their height
+  viewport()->installEventFilter(this);
+}
+
+bool CFolderTreeCtrl::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == viewport() && event->type() == QEvent::Paint) {
+    viewport()->removeEventFilter(this);
+    QTimer::singleShot(0, this, [this] {
+      if (InitSystemImageList()) ApplyIcons(invisibleRootItem());
+    });
+  }
+  return QTreeWidget::eventFilter(watched, event);
+}
+
+void CFolderTreeCtrl::ApplyIcons(QTreeWidgetItem* parent) {
+  for (int i = 0; i < parent->childCount(); ++i) {
+    QTreeWidgetItem* item = parent->child(i);
+    const QVariant kind = item->data(0, IconKindRole);
+    if (kind.isValid()) item->setIcon(0, IconOf(static_cast<IconKind>(kind.toInt())));
+    ApplyIcons(item);
+  }
+}
+
+const QIcon& CFolderTreeCtrl::IconOf(IconKind kind) const {
+  switch (kind) {
+    case DriveIcon:
+      return m_imlSystem.drive;
+    case FolderIcon:
+      return m_imlSystem.folder;
+    case FileIcon:
+      break;
+  }
+  return m_imlSystem.file;
 }
 
 bool CFolderTreeCtrl::FillDrives() {
@@ -151,10 +201,10 @@ QTreeWidgetItem* CFolderTreeCtrl::InsertPathItem(QTreeWidgetItem* parent, const 
     return nullptr;
   }
   const bool topLevel = parent == nullptr;
-  const QIcon& icon = (topLevel && m_strRootPath.isEmpty()) ? m_imlSystem.drive
-                      : isFolder                            ? m_imlSystem.folder
-                                                            : m_imlSystem.file;
-  QTreeWidgetItem* item = NewItem(topLevel ? itemPath : localpath::lastComponent(itemPath), icon);
+  const IconKind kind = (topLevel && m_strRootPath.isEmpty()) ? DriveIcon
+                        : isFolder                            ? FolderIcon
+                                                              : FileIcon;
+  QTreeWidgetItem* item = NewItem(topLevel ? itemPath : localpath::lastComponent(itemPath), kind);
   if (topLevel) {
     addTopLevelItem(item);
   } else {
@@ -180,13 +230,13 @@ void CFolderTreeCtrl::FillChildren(QTreeWidgetItem* item, const QString& path) {
   QList<QTreeWidgetItem*> children;
   children.reserve(listing.folders.size() + listing.files.size());
   for (const QByteArray& name : std::as_const(listing.folders)) {
-    QTreeWidgetItem* child = NewItem(name, m_imlSystem.folder);
+    QTreeWidgetItem* child = NewItem(name, FolderIcon);
     if (LocalFolder(folder, name).hasChildren(m_bShowFiles)) child->addChild(NewPlaceholder());
     children.append(child);
   }
   if (m_bShowFiles) {
     for (const QByteArray& name : std::as_const(listing.files)) {
-      children.append(NewItem(name, m_imlSystem.file));
+      children.append(NewItem(name, FileIcon));
     }
   }
   item->addChildren(children);
@@ -250,10 +300,11 @@ QString CFolderTreeCtrl::LastPathComponent(const QString& path) {
 
 void CFolderTreeCtrl::SortStrings(QByteArrayList& strings) { localpath::sortNoCase(strings); }
 
-QTreeWidgetItem* CFolderTreeCtrl::NewItem(const QByteArray& nameBytes, const QIcon& icon) {
+QTreeWidgetItem* CFolderTreeCtrl::NewItem(const QByteArray& nameBytes, IconKind kind) const {
   auto* item = new QTreeWidgetItem;
   item->setText(0, localpath::displayText(nameBytes));
-  item->setIcon(0, icon);
+  item->setIcon(0, IconOf(kind));
+  item->setData(0, IconKindRole, kind);
   item->setData(0, NameBytesRole, nameBytes);
   return item;
 }

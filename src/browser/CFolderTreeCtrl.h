@@ -20,6 +20,7 @@ class CFolderTreeCtrl : public QTreeWidget {
 
  public:
   static constexpr int NameBytesRole = Qt::UserRole;
+  static constexpr int IconKindRole = Qt::UserRole + 1;
 
   explicit CFolderTreeCtrl(QWidget* parent = nullptr);
   ~CFolderTreeCtrl() override;
@@ -51,6 +52,7 @@ class CFolderTreeCtrl : public QTreeWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // The few icons every item shares; an item's "selected image" is the
@@ -60,8 +62,12 @@ class CFolderTreeCtrl : public QTreeWidget {
     QIcon folder;
     QIcon file;
   };
+  enum IconKind { DriveIcon, FolderIcon, FileIcon };
 
   bool InitSystemImageList();
+  void LoadIconsAfterFirstPaint();
+  void ApplyIcons(QTreeWidgetItem* parent);
+  const QIcon& IconOf(IconKind kind) const;
   bool FillDrives();
   QTreeWidgetItem* InsertPathItem(QTreeWidgetItem* parent, const QString& path);
   bool HasChildren(const QString& path) const;
@@ -69,11 +75,12 @@ class CFolderTreeCtrl : public QTreeWidget {
   void OnItemExpanded(QTreeWidgetItem* item, bool expanded);
 
   QByteArray ItemPathBytes(const QTreeWidgetItem* item) const;
-  static QTreeWidgetItem* NewItem(const QByteArray& nameBytes, const QIcon& icon);
+  QTreeWidgetItem* NewItem(const QByteArray& nameBytes, IconKind kind) const;
   static QTreeWidgetItem* NewPlaceholder();
   void DeleteChildren(QTreeWidgetItem* item);
   void OnSelectionChanged();
 
   SystemImageList m_imlSystem;
+  bool m_iconsLoaded = false;
   int m_nRefilling = 0;  // > 0 while the tree itself drops or adds items
 };

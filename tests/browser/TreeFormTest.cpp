@@ -91,3 +91,19 @@ TEST(TreeForm, DoubleClickHandsTheSelectedPathToTheFrameAndTogglesTheFolder) {
   ASSERT_EQ(added.count(), 2);
   EXPECT_EQ(added.at(1).at(0).toString(), files.path("a/clip.zyr"));
 }
+
+TEST(TreeForm, TopLevelItemsGetThePlatformIconsOnceTheWindowHasPainted) {
+  FrameHarness harness;
+  QTreeWidgetItem* root = harness.frame().m_pTreeForm->m_wndTree->topLevelItem(0);
+  ASSERT_NE(root, nullptr);
+  auto drawsSomething = [root] {
+    const QImage image = root->icon(0).pixmap(16, 16).toImage();
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (qAlpha(image.pixel(x, y)) != 0) return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(QTest::qWaitFor(drawsSomething, 5000));
+}
