@@ -9,6 +9,9 @@ seconds=${1:-60}
 cmake --build --preset fuzz
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# An input that fails is kept here, to become a seed of its corpus.
+findings=build/fuzz/findings
+mkdir -p "$findings"
 for seeds in fuzz/corpus/*/; do
   name=$(basename "$seeds")
   fuzzer="build/fuzz/fuzz/$name"
@@ -16,5 +19,6 @@ for seeds in fuzz/corpus/*/; do
   mkdir -p "$work/$name"
   echo "== fuzz $name (${seconds}s)"
   "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-    -artifact_prefix="$work/" "$work/$name" "$seeds"
+    -artifact_prefix="$findings/$name-" "$work/$name" "$seeds" ||
+    { echo "fuzz: $name failed; the input is in $findings/" >&2; exit 1; }
 done

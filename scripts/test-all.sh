@@ -14,8 +14,11 @@ run_suite() {
 run_suite release
 run_suite asan
 
+# From a clean clone on 2 cores, the builds and both test runs take about
+# 7 minutes; 120 s for each of the four fuzz targets keeps the whole run near
+# a quarter of an hour.
 echo "== fuzz targets"
-scripts/fuzz-all.sh "${PELMORA_FUZZ_SECONDS:-60}"
+scripts/fuzz-all.sh "${PELMORA_FUZZ_SECONDS:-120}"
 
 echo "== package check"
 scripts/check-package.sh

@@ -211,8 +211,12 @@ int ZyrCommand::extract(const QStringList& given) {
   QSaveFile file(output);
   QImageWriter writer(&file, format == "png" ? "png" : "jpeg");
   if (format != "png") writer.setQuality(95);
-  if (!file.open(QIODevice::WriteOnly) || !writer.write(picture) || !file.commit())
+  if (!file.open(QIODevice::WriteOnly) || !writer.write(picture))
     return fail(QStringLiteral("cannot write %1: %2").arg(output, writer.errorString()));
+  // commit() takes a short write while flushing (a full disk) for success:
+  // the flush is checked first, so a cut-off picture never replaces a file.
+  if (!file.flush() || !file.commit())
+    return fail(QStringLiteral("cannot write %1: %2").arg(output, file.errorString()));
   return 0;
 }
 

@@ -175,7 +175,9 @@ bool write(const QString& path, const SettingsValues& values) {
   if (!file.open(QIODevice::WriteOnly)) return false;
   file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
   const QByteArray text = format(values);
-  if (file.write(text) != text.size()) {
+  // The flush is checked here: commit() takes a short write while flushing
+  // (a full disk) for success and would put a cut-off file in place.
+  if (file.write(text) != text.size() || !file.flush()) {
     file.cancelWriting();
     return false;
   }

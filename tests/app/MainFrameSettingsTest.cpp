@@ -8,6 +8,7 @@
 
 #include "app/CMainFrame.h"
 #include "support/FrameHarness.h"
+#include "support/FullDisk.h"
 
 using namespace cmd;
 
@@ -75,6 +76,23 @@ TEST(MainFrameSettings, StoredLengthIsReplacedAndOffScreenPlacementComesBack) {
   const QRect screen = harness.frame().screen()->availableGeometry();
   EXPECT_TRUE(screen.intersects(harness.frame().geometry()));
   EXPECT_EQ(harness.frame().geometry().size(), QSize(600, 400));
+}
+
+// Closing on a full disk: the window still closes, this run's settings are
+// lost, and the file of the last run stays whole, with nothing left beside it.
+TEST(MainFrameSettings, AFullDiskAtCloseKeepsTheLastRunsFile) {
+  TempConfig config;
+  const QByteArray lastRun = "JpegCompLevel=77\nRecentFile0=/lists/a.orbl\n";
+  writeSettings(config, lastRun);
+  {
+    FrameHarness harness(config);
+    harness.frame().m_nJpegQuality = 20;
+    FullDisk full(16);
+    harness.close();
+  }
+  EXPECT_EQ(readSettings(config), lastRun);
+  EXPECT_EQ(QFileInfo(config.settingsFile()).dir().entryList(QDir::Files | QDir::Hidden),
+            QStringList{"Pelmora.ini"});
 }
 
 TEST(MainFrameSettings, RecentPopupHoldsFilledSlotsByTheirCommandIds) {

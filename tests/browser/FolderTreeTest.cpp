@@ -10,6 +10,7 @@
 #include "TempTree.h"
 #include "browser/CFolderTreeCtrl.h"
 #include "browser/LocalPath.h"
+#include "support/AsNobody.h"
 
 namespace {
 
@@ -56,22 +57,6 @@ struct Browser {
   TempTree files;
   CFolderTreeCtrl tree;
   QTreeWidgetItem* root = nullptr;
-};
-
-// Runs a block with the effective user "nobody", so that permissions hold
-// even when the tests run as root.
-class AsNobody {
- public:
-  AsNobody() : m_switched(::geteuid() == 0 && ::seteuid(65534) == 0) {}
-  ~AsNobody() {
-    if (m_switched) (void)::seteuid(0);
-  }
-  AsNobody(const AsNobody&) = delete;
-  AsNobody& operator=(const AsNobody&) = delete;
-  bool denies() const { return ::geteuid() != 0; }
-
- private:
-  bool m_switched;
 };
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "export/DibJpegEncoder.h"
+#include "support/FullDisk.h"
 
 namespace {
 
@@ -356,16 +355,12 @@ TEST(DibJpegEncoder, FailedWriteLeavesTheExistingFileUntouched) {
   // Noise does not compress, so the file outgrows a 4 KiB file-size limit: a full disk.
   QRandomGenerator noise(8);
   const Bytes dib = drawDib(24, 256, 256, {}, [&](int, int) { return noise.generate() & 0xFFFFFF; });
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 4096;
-  setrlimit(RLIMIT_FSIZE, &small);
   std::string error;
-  const int result = SaveDibAsJpeg(dib.data(), dib.size(), 100, pathIn(dir, "out.jpg"), &error);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, previousHandler);
+  int result = -1;
+  {
+    FullDisk full(4096);
+    result = SaveDibAsJpeg(dib.data(), dib.size(), 100, pathIn(dir, "out.jpg"), &error);
+  }
   EXPECT_EQ(result, 0);
   EXPECT_FALSE(error.empty());
   ASSERT_TRUE(old.open(QIODevice::ReadOnly));

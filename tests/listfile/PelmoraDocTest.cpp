@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <QAction>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
-#include <csignal>
+#include <QTimer>
+#include <limits>
 
 #include "ListFileFixture.h"
 #include "app/CMainFrame.h"
@@ -14,6 +14,7 @@
 #include "playlist/CListForm.h"
 #include "resources/CommandTable.h"
 #include "support/FrameHarness.h"
+#include "support/FullDisk.h"
 
 using namespace cmd;
 
@@ -148,22 +149,53 @@ TEST(PelmoraDoc, AFullDiskLeavesTheOldFileAndShowsTheMessage) {
   addRows(harness.frame(), many);
   harness.dialogs().fileAnswers << path;
 
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 4096;  // the list needs 59,600 bytes
-  setrlimit(RLIMIT_FSIZE, &small);
-  trigger(harness.frame(), ID_FILE_SAVE);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previousHandler);
+  {
+    FullDisk full(4096);  // the list needs 59,600 bytes
+    trigger(harness.frame(), ID_FILE_SAVE);
+  }
 
   EXPECT_EQ(harness.dialogs().warnings, QStringList{kCannotOpen});
   EXPECT_EQ(readFile(path), QByteArray("old content"));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"list.orbl"});
 }
 
+// Closing the window while a list file is read (each added row lets events
+// through): the reading ends there, and the window closes with its settings
+// written.
+TEST(PelmoraDoc, ClosingTheWindowEndsTheListRead) {
+  FrameHarness harness;
+  QTemporaryDir dir;
+  std::vector<PlayListEntry> records;
+  for (int i = 0; i < 300; ++i) records.push_back(rawRecord(QByteArray::number(i) + ".ZYR", "/m/"));
+  const QString path = dir.filePath("long.orbl");
+  ASSERT_TRUE(writeFile(path, bytesOf(records)));
+  CMainFrame& frame = harness.frame();
+  frame.m_pListForm->SetPumpInterval(0);
+  harness.dialogs().fileAnswers << path;
+  int passes = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    if (++passes == 20) frame.close();
+  });
+  ticker.start(0);
+  trigger(frame, ID_FILE_OPEN);
+  ticker.stop();
+  EXPECT_FALSE(frame.isVisible());
+  EXPECT_GT(frame.m_pListForm->GetItemCount(), 0);
+  EXPECT_LT(frame.m_pListForm->GetItemCount(), 300);
+  EXPECT_TRUE(harness.dialogs().warnings.isEmpty());
+  EXPECT_TRUE(QFile::exists(harness.config().settingsFile()));
+}
+
 TEST(PelmoraDoc, ReadingAddsWhatTheListTakes) {
+  // A record of a hand-edited file: a folder of 0xFF bytes without its end,
+  // a date, time and colours no program writes; and a tail of noise.
+  PlayListEntry odd = rawRecord("x.ZYR", QByteArray(512, '\xFF'), std::numeric_limits<std::int32_t>::min(), -1);
+  odd.red = -5;
+  odd.green = 300;
+  odd.blue = std::numeric_limits<std::int32_t>::max();
+  QByteArray noise(1000, '\0');
+  for (qsizetype i = 0; i < noise.size(); ++i) noise[i] = char(i * 131 + 7);
   struct Case {
     const char* what;
     QByteArray bytes;
@@ -185,6 +217,7 @@ TEST(PelmoraDoc, ReadingAddsWhatTheListTakes) {
                 rawRecord("http://example.org/x.ZYR", "")}),
        {"clip.zyr", "http://example.org/x.ZYR"}},
       {"empty file", QByteArray(), {}},
+      {"garbage fields and a noisy tail", bytesOf(odd) + noise, {"x.ZYR"}},
   };
   for (const Case& c : cases) {
     FrameHarness harness(false);

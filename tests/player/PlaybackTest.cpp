@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "PlayerFixtures.h"
+#include "zyr/ZyrFixtures.h"
 #include "app/CMainFrame.h"
 #include "listfile/CPelmoraDoc.h"
 #include "listfile/ListFile.h"
@@ -253,4 +254,89 @@ TEST(PlaybackWithPlayer, DeletingThePlayingRowLeavesTheViewWithoutIt) {
   frame.m_pColorBar->SetColor(1, 2, 3, true);
   view.OnTimer();
   EXPECT_EQ(view.m_red, 1);
+}
+
+// A new list and another list file while an animation plays: opening keeps
+// the playing row and the view's hold on it; the new list frees every row
+// and the view lets go of its entry; colour changes and ticks go on.
+TEST(PlaybackWithPlayer, NewListAndAnotherListWhilePlaying) {
+  QTemporaryDir dir;
+  const QByteArray folder = QFile::encodeName(dir.path()) + "/";
+  for (const char* name : {"a.zyr", "b.zyr", "c.zyr"}) ASSERT_TRUE(writeSample(folder + name, 32, 24, 50, 40));
+  FrameHarness harness;
+  CMainFrame& frame = harness.frame();
+  CListForm& list = *frame.m_pListForm;
+  CZyrForm& view = *frame.m_pPlayerView;
+  const PlayListEntry a = entryFor(folder.toStdString(), "a.zyr");
+  const PlayListEntry b = entryFor(folder.toStdString(), "b.zyr");
+  const PlayListEntry c = entryFor(folder.toStdString(), "c.zyr");
+  list.AddEntry(&a);
+  list.AddEntry(&b);
+  const QString other = dir.filePath(QStringLiteral("other.orbl"));
+  ASSERT_TRUE(listfile::write(other, {&c, &a}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view.m_player.GetState() == zyr::PS_PLAYING; }, 2000));
+
+  harness.dialogs().fileAnswers << other;
+  frame.commandAction(ID_FILE_OPEN)->trigger();
+  ASSERT_EQ(list.GetItemCount(), 3);
+  EXPECT_EQ(view.m_pEntry, list.GetEntry(0));
+  EXPECT_EQ(view.m_player.GetState(), zyr::PS_PLAYING);
+  frame.m_pColorBar->SetColor(9, 8, 7, true);
+  EXPECT_EQ(list.GetEntry(0)->red, 9);
+
+  harness.dialogs().yesNoAnswers << true;
+  frame.commandAction(ID_FILE_NEW)->trigger();
+  EXPECT_EQ(list.GetItemCount(), 0);
+  EXPECT_EQ(view.m_pEntry, nullptr);
+  frame.m_pColorBar->SetColor(1, 2, 3, true);
+  view.OnTimer();
+  EXPECT_EQ(view.m_red, 1);
+
+  // Into the empty list, the opened file's first row is played.
+  harness.dialogs().fileAnswers << other;
+  frame.commandAction(ID_FILE_OPEN)->trigger();
+  ASSERT_EQ(list.GetItemCount(), 2);
+  EXPECT_EQ(view.m_pEntry, list.GetEntry(0));
+  EXPECT_EQ(frame.windowTitle(), QFile::decodeName(folder + "c.zyr - Pelmora"));
+}
+
+// Cut, damaged and hostile files in the list: the player shows nothing for
+// each and says why, the window goes on, and the sound file after them plays.
+TEST(PlaybackWithPlayer, BrokenFilesShowNothingAndTheListGoesOn) {
+  QTemporaryDir dir;
+  const QByteArray folder = QFile::encodeName(dir.path()) + "/";
+  ASSERT_TRUE(writeSample(folder + "good.zyr", 32, 24, 20));
+  QFile good(QFile::decodeName(folder + "good.zyr"));
+  ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+  const QByteArray sound = good.readAll();
+  QByteArray flipped = sound;
+  flipped[20] = char(flipped[20] ^ 0x04);  // the header's width, under its checksum
+  std::vector<std::pair<std::string, QByteArray>> broken{
+      {"cut.zyr", sound.left(sound.size() / 2)}, {"flipped.zyr", flipped}};
+  for (const fixtures::HostileFile& hostile : fixtures::hostileFiles()) {
+    const std::string name(hostile.name);
+    if (name == "bomb with a sound header" || name == "endless frame count" || name == "largest picture, tiny data")
+      broken.emplace_back(name + ".zyr", QByteArray(reinterpret_cast<const char*>(hostile.bytes.data()),
+                                                    qsizetype(hostile.bytes.size())));
+  }
+  FrameHarness harness;
+  CMainFrame& frame = harness.frame();
+  CZyrForm& view = *frame.m_pPlayerView;
+  for (const auto& [name, bytes] : broken) {
+    QFile file(QFile::decodeName(folder) + QString::fromStdString(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    const PlayListEntry entry = entryFor(folder.toStdString(), name);
+    frame.m_pListForm->AddEntry(&entry);
+  }
+  const PlayListEntry last = entryFor(folder.toStdString(), "good.zyr");
+  frame.m_pListForm->AddEntry(&last);
+
+  for (const auto& [name, bytes] : broken) {
+    EXPECT_EQ(view.m_player.GetState(), zyr::PS_NONE) << name;
+    EXPECT_EQ(view.m_player.GetWidth(), 0) << name;
+    EXPECT_TRUE(view.m_player.QueryString().startsWith(QStringLiteral("not loaded: "))) << name;
+    frame.commandAction(ID_NEXT)->trigger();
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return view.m_player.GetState() == zyr::PS_PLAYING; }, 2000));
+  EXPECT_EQ(view.m_player.GetWidth(), 32);
 }

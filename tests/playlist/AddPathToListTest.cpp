@@ -9,9 +9,14 @@
 
 #include "TreeFixture.h"
 #include "app/CMainFrame.h"
+#include "app/CommandIds.h"
 #include "browser/CTreeForm.h"
+#include "listfile/ListFile.h"
+#include "player/CZyrForm.h"
 #include "playlist/CListForm.h"
 #include "support/FrameHarness.h"
+
+using namespace cmd;
 
 namespace {
 
@@ -22,6 +27,17 @@ QStringList paths(const CListForm& list) {
     result << QString::fromUtf8(EntryFolder(*entry)) + QString::fromUtf8(EntryName(*entry));
   }
   return result;
+}
+
+// Empty files m/d<folder>/f<file>.ZYR, `perFolder` in each of `folders` folders.
+QStringList zyrFiles(const TreeFixture& tree, int folders, int perFolder) {
+  QStringList files;
+  for (int folder = 0; folder < folders; ++folder) {
+    for (int file = 0; file < perFolder; ++file) {
+      files << tree.file(QStringLiteral("m/d%1/f%2.ZYR").arg(folder).arg(file));
+    }
+  }
+  return files;
 }
 
 // Runs `step` on every pass of the event loop while `work` runs, from the
@@ -112,12 +128,7 @@ TEST(AddPathToList, CommandsInTheMiddleOfAWalkLeaveASoundList) {
   CListForm::ResetSortDirections();
   FrameHarness harness;
   TreeFixture tree;
-  QStringList files;
-  for (int folder = 0; folder < 8; ++folder) {
-    for (int file = 0; file < 40; ++file) {
-      files << tree.file(QStringLiteral("m/d%1/f%2.ZYR").arg(folder).arg(file));
-    }
-  }
+  QStringList files = zyrFiles(tree, 8, 40);
   for (int file = 0; file < 30; ++file) files << tree.file(QStringLiteral("n/g%1.ZYR").arg(file));
   files.sort();
   CMainFrame& frame = harness.frame();
@@ -150,6 +161,79 @@ TEST(AddPathToList, CommandsInTheMiddleOfAWalkLeaveASoundList) {
 
   frame.AddPathToList(tree.path("m"));
   frame.AddPathToList(tree.path("n"));
+  QStringList all = paths(list);
+  all.sort();
+  EXPECT_EQ(all, files);
+}
+
+// Files and a whole folder deleted while the walk runs, whatever the walk's
+// helper thread had read ahead by then: the list ends with no file twice,
+// none that never was, and every file still there.
+TEST(AddPathToList, FilesVanishingDuringTheWalkArePassedOver) {
+  FrameHarness harness;
+  TreeFixture tree;
+  const QStringList files = zyrFiles(tree, 6, 40);
+  CMainFrame& frame = harness.frame();
+  CListForm& list = *frame.m_pListForm;
+  list.SetPumpInterval(0);
+  whilePumping([&] { frame.AddPathToList(tree.path("m")); },
+               [&](int pass) {
+                 if (pass != 5) return;
+                 for (int i = 0; i < files.size(); i += 3) QFile::remove(files[i]);
+                 QDir(tree.path("m/d4")).removeRecursively();
+               });
+  const QStringList rows = paths(list);
+  const QSet<QString> rowSet(rows.begin(), rows.end());
+  EXPECT_EQ(rowSet.size(), rows.size());
+  for (const QString& row : rows) EXPECT_TRUE(files.contains(row)) << row.toStdString();
+  for (const QString& file : files) EXPECT_TRUE(rowSet.contains(file) || !QFile::exists(file)) << file.toStdString();
+}
+
+// Starting a new list and opening another list file from the pump of a walk:
+// the new list forgets the row the player view showed, the list file's
+// entries join the walk's, and nothing is there twice.
+TEST(AddPathToList, NewListAndAnotherListInTheMiddleOfAWalk) {
+  FrameHarness harness;
+  TreeFixture tree;
+  QStringList files = zyrFiles(tree, 6, 40);
+  std::vector<PlayListEntry> listed;
+  for (int file = 0; file < 30; ++file) {
+    files << tree.file(QStringLiteral("n/g%1.ZYR").arg(file));
+    listed.push_back(makeEntry(QStringLiteral("g%1.ZYR").arg(file).toStdString(), tree.bytes("n") + "/"));
+  }
+  listed.push_back(makeEntry("f1.ZYR", tree.bytes("m/d0") + "/"));  // the walk finds it too
+  std::vector<const PlayListEntry*> records;
+  for (const PlayListEntry& entry : listed) records.push_back(&entry);
+  const QString listFile = tree.path("other.orbl");
+  ASSERT_TRUE(listfile::write(listFile, records));
+  files.sort();
+
+  CMainFrame& frame = harness.frame();
+  CListForm& list = *frame.m_pListForm;
+  const CZyrForm& view = *frame.m_pPlayerView;
+  list.SetPumpInterval(0);
+  harness.dialogs().yesNoAnswers << true;
+  harness.dialogs().fileAnswers << listFile;
+  bool emptiedAndForgotten = false;
+  whilePumping([&] { frame.AddPathToList(tree.path("m")); },
+               [&](int pass) {
+                 if (pass == 10) {
+                   ASSERT_NE(view.m_pEntry, nullptr);
+                   frame.commandAction(ID_FILE_NEW)->trigger();
+                   emptiedAndForgotten = list.GetItemCount() == 0 && view.m_pEntry == nullptr;
+                 } else if (pass == 30) {
+                   frame.commandAction(ID_FILE_OPEN)->trigger();
+                 }
+               });
+  EXPECT_TRUE(emptiedAndForgotten);
+  EXPECT_TRUE(harness.dialogs().warnings.isEmpty());
+  const QStringList rows = paths(list);
+  EXPECT_EQ(QSet<QString>(rows.begin(), rows.end()).size(), rows.size());
+  bool viewShowsARow = view.m_pEntry == nullptr;
+  for (int row = 0; row < list.GetItemCount(); ++row) viewShowsARow |= list.GetEntry(row) == view.m_pEntry;
+  EXPECT_TRUE(viewShowsARow);
+
+  frame.AddPathToList(tree.path("m"));
   QStringList all = paths(list);
   all.sort();
   EXPECT_EQ(all, files);

@@ -1,7 +1,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <algorithm>
 #include <string>
@@ -10,6 +12,7 @@
 #include "TreeFixture.h"
 #include "playlist/BackgroundFolderWalk.h"
 #include "playlist/FolderWalker.h"
+#include "support/AsNobody.h"
 
 namespace {
 
@@ -167,6 +170,58 @@ TEST(FolderWalker, StopsWhenTheReceiverSaysSo) {
   FolderWalker walker({}, [&received](const PlayListEntry&) { return ++received < 3; });
   EXPECT_TRUE(walker.Walk(tree.bytes("m")).stopped);
   EXPECT_EQ(received, 3);
+}
+
+// A folder the user may not read, and a path that is not there: passed
+// over, and the walk goes on with the rest.
+TEST(FolderWalker, UnreadableAndMissingFoldersArePassedOver) {
+  TreeFixture tree;
+  for (const char* name : {"m/locked/a.ZYR", "m/locked/sub/b.ZYR", "m/open/c.ZYR"}) tree.file(QString::fromLatin1(name));
+  for (const char* folder : {"", "m", "m/open"}) ASSERT_EQ(chmod(tree.bytes(QString::fromLatin1(folder)).c_str(), 0755), 0);
+  ASSERT_EQ(chmod(tree.bytes("m/locked").c_str(), 0), 0);
+  Walked walked, missing;
+  bool denied = false;
+  {
+    const AsNobody nobody;
+    denied = nobody.denies();
+    if (denied) {
+      walked = walk(tree.bytes("m"));
+      missing = walk(tree.bytes("m/gone"));
+    }
+  }
+  chmod(tree.bytes("m/locked").c_str(), 0755);
+  if (!denied) GTEST_SKIP() << "cannot give up root rights here";
+  EXPECT_EQ(walked.paths, std::vector<std::string>{tree.bytes("m/open/c.ZYR")});
+  EXPECT_FALSE(walked.outcome.stopped);
+  EXPECT_TRUE(missing.paths.empty());
+}
+
+// Files, a link's target and a whole folder deleted from the receiver, after
+// the listings named them: the walk passes over what is gone and goes on
+// with exactly what is left.
+TEST(FolderWalker, FilesThatVanishDuringTheWalkArePassedOver) {
+  TreeFixture tree;
+  std::vector<std::string> all;
+  for (int i = 0; i < 20; ++i) all.push_back(QFile::encodeName(tree.file(QStringLiteral("m/f%1.ZYR").arg(i))).toStdString());
+  for (int i = 0; i < 5; ++i) all.push_back(QFile::encodeName(tree.file(QStringLiteral("m/s/g%1.ZYR").arg(i))).toStdString());
+  ASSERT_TRUE(tree.link(tree.path("m/f0.ZYR"), "m/link.ZYR"));
+  all.push_back(tree.bytes("m/link.ZYR"));  // at an odd place: the link stays, its target goes
+  std::vector<std::string> received;
+  FolderWalker walker({}, [&](const PlayListEntry& entry) {
+    received.push_back(std::string(EntryFolder(entry)) + std::string(EntryName(entry)));
+    if (received.size() == 1) {
+      for (std::size_t i = 0; i < all.size(); i += 2)
+        if (all[i] != received.front()) unlink(all[i].c_str());
+      QDir(tree.path("m/s")).removeRecursively();
+    }
+    return true;
+  });
+  EXPECT_FALSE(walker.Walk(tree.bytes("m")).stopped);
+  std::vector<std::string> left{received.front()};
+  for (const std::string& path : all)
+    if (path != received.front() && access(path.c_str(), F_OK) == 0) left.push_back(path);
+  EXPECT_EQ(sorted(received), sorted(left));
+  EXPECT_LT(left.size(), all.size() / 2 + 2);
 }
 
 // The helper thread changes nothing but the timing: same entries, same order,

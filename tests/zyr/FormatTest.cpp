@@ -105,80 +105,45 @@ TEST(ZyrFormat, FieldsOfLaterVersionsAreSkipped) {
 }
 
 TEST(ZyrFormat, HostileFilesGiveClearErrors) {
-  using fixtures::RawFile;
-  using fixtures::RawFrame;
-  auto key = [] { return fixtures::wholeFrame(4, 4, 1); };
-  auto withFrames = [](RawFile f, std::vector<RawFrame> frames) {
-    f.frames = std::move(frames);
-    return f;
-  };
-  RawFile plain;
-  plain.frames = {key()};
-
-  RawFile huge = plain;
-  huge.width = 20000;
-  RawFile flat = plain;
-  flat.height = 0;
-  RawFile future = plain;
-  future.major = 2;
-  RawFile needs = plain;
-  needs.required = 1;
-  RawFile endless = plain;
-  endless.indexCount = 0xFFFFFFFFu;
-  RawFile shortIndex = plain;
-  shortIndex.indexCount = 1000;
-
-  // 4 × 4 pixels declared, 64 MiB inside: the zstd data would inflate far
-  // beyond the frame, with and without its size in the zstd header.
-  RawFrame bomb = key();
-  bomb.packed = fixtures::zstdPack(Bytes(64u << 20, 0));
-  RawFrame hiddenBomb = key();
-  hiddenBomb.packed = fixtures::zstdPack(Bytes(64u << 20, 0), true, false);
-  RawFrame damaged = fixtures::wholeFrame(4, 4, 0);
-  for (std::size_t i = 0; i < damaged.pixels.size(); ++i) damaged.pixels[i] = std::uint8_t(i * 37);
-  damaged.packed = fixtures::zstdPack(damaged.pixels);
-  (*damaged.packed)[damaged.packed->size() / 2] ^= 0x10;
-  RawFrame unchecked = key();
-  unchecked.packed = fixtures::zstdPack(unchecked.pixels, false);
-  RawFrame deltaFirst = key();
-  deltaFirst.kind = FrameKind::Delta;
-  RawFrame outside;
-  outside.kind = FrameKind::Delta;
-  outside.rects = {Rect{3, 0, 2, 1}};
-  outside.pixels = Bytes(8, 1);
-  RawFrame instant = key();
-  instant.durationMs = 0;
-  RawFrame encoded = key();
-  encoded.encoding = 2;
-  RawFrame padded = key();  // 16 pixels cannot need 100 kB
-  padded.packed = Bytes(100000, 0);
-
-  const struct {
-    const char* name;
-    RawFile file;
-    const char* error;
-  } cases[] = {
-      {"huge width", huge, "width 20000 out of range 1..16384"},
-      {"zero height", flat, "height 0 out of range"},
-      {"later major version", future, "unsupported format version 2.0"},
-      {"unknown required feature", needs, "needs features"},
-      {"endless frame count", endless, "too many frames"},
-      {"count beyond the index", shortIndex, "size does not match the frame count"},
-      {"decompression bomb", withFrames(plain, {bomb}), "damaged pixel data (sizes do not match)"},
-      {"bomb without declared size", withFrames(plain, {hiddenBomb}), "damaged pixel data (sizes do not match)"},
-      {"damaged pixel data", withFrames(plain, {damaged}), "frame 0: damaged pixel data"},
-      {"pixel data without checksum", withFrames(plain, {unchecked}), "no checksum"},
-      {"delta as first frame", withFrames(plain, {deltaFirst}), "first frame is not a key frame"},
-      {"rectangle outside", withFrames(plain, {key(), outside}), "frame 1: rectangle outside the picture"},
-      {"zero duration", withFrames(plain, {instant}), "duration 0 ms out of range"},
-      {"unknown pixel encoding", withFrames(plain, {encoded}), "frame 0: unknown pixel encoding"},
-      {"oversized frame chunk", withFrames(plain, {padded}), "frame 0: chunk longer than its frame can need"},
-  };
-  for (const auto& c : cases) {
-    const zyr::Status status = readAll(fixtures::assemble(c.file));
+  for (const fixtures::HostileFile& c : fixtures::hostileFiles()) {
+    const zyr::Status status = readAll(c.bytes);
     EXPECT_FALSE(status) << c.name;
     EXPECT_NE(status.text().find(c.error), std::string::npos) << c.name << ": " << status.text();
   }
+}
+
+// The decoder's list of changed rectangles grows only up to a bound, however
+// many frames are applied before the caller takes it; past the bound the
+// whole picture counts as changed.
+TEST(ZyrFormat, ChangeListStaysBoundedBetweenTakes) {
+  const std::uint32_t w = 512, h = 256;
+  fixtures::RawFile file;
+  file.width = w;
+  file.height = h;
+  file.frames = {fixtures::wholeFrame(w, h, 0)};
+  for (std::uint32_t frame = 0; frame < 2; ++frame) {
+    fixtures::RawFrame dots;  // 40,000 single pixels, apart from each other
+    dots.kind = FrameKind::Delta;
+    for (std::uint32_t i = 0; i < 40000; ++i) dots.rects.push_back(Rect{(i % 256) * 2, (i / 256) + frame, 1, 1});
+    dots.pixels = Bytes(dots.rects.size() * 4, std::uint8_t(frame + 1));
+    file.frames.push_back(dots);
+  }
+  zyr::Status status;
+  auto reader = openBytes(fixtures::assemble(file), status);
+  ASSERT_TRUE(status) << status.text();
+  zyr::Decoder decoder(reader);
+  std::vector<Rect> rects;
+  ASSERT_TRUE(decoder.seek(0));
+  EXPECT_TRUE(decoder.takeChanges(rects)) << "a key frame changes everything";
+  ASSERT_TRUE(decoder.seek(1));
+  EXPECT_FALSE(decoder.takeChanges(rects));
+  EXPECT_EQ(rects.size(), 40000u);
+  ASSERT_TRUE(decoder.seek(0));
+  decoder.takeChanges(rects);
+  ASSERT_TRUE(decoder.seek(2));
+  EXPECT_TRUE(decoder.takeChanges(rects)) << "80,000 rectangles are past the bound";
+  EXPECT_TRUE(rects.empty());
+  EXPECT_EQ(picture(decoder)[(std::size_t(1) * w + 0) * 4], 2) << "the picture itself is whole";
 }
 
 // A changed bit either gives an error or, where the compressed stream does

@@ -41,6 +41,30 @@ class TestHttpServer : public QTcpServer {
       return;
     } else if (path == "/streamed-huge.zyr") {
       socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + QByteArray(300000, 'x'));
+    } else if (path == "/endless.zyr" || path == "/drip.zyr") {
+      // A body without end, as fast as the client takes it or a byte at a time.
+      socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+      const qsizetype piece = path == "/endless.zyr" ? 65536 : 1;
+      auto more = [socket, piece] {
+        if (socket->state() == QAbstractSocket::ConnectedState) socket->write(QByteArray(piece, 'x'));
+      };
+      if (piece > 1) {
+        connect(socket, &QTcpSocket::bytesWritten, socket, more);
+      } else {
+        auto* drip = new QTimer(socket);
+        connect(drip, &QTimer::timeout, socket, more);
+        drip->start(20);
+      }
+      more();
+      return;
+    } else if (path == "/page.zyr") {
+      const QByteArray page = "<html><body>Not here</body></html>";
+      socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                    QByteArray::number(page.size()) + "\r\nConnection: close\r\n\r\n" + page);
+    } else if (path == "/cut.zyr") {
+      const QByteArray half = m_animation.left(m_animation.size() / 2);
+      socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(half.size()) +
+                    "\r\nConnection: close\r\n\r\n" + half);
     } else {
       socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     }
@@ -86,6 +110,10 @@ TEST_F(HttpLoadTest, FailuresLeaveNothingLoaded) {
       {"/stall.zyr", "no answer within 400 ms"},
       {"/declared-huge.zyr", "larger than 100000 bytes"},
       {"/streamed-huge.zyr", "larger than 100000 bytes"},
+      {"/endless.zyr", "larger than 100000 bytes"},
+      {"/drip.zyr", "no answer within 400 ms"},
+      {"/page.zyr", "not a ZYR file"},
+      {"/cut.zyr", "truncated file (end record missing)"},
   };
   for (const auto& c : cases) {
     control.SetFileName(server.url("/anim.zyr"));

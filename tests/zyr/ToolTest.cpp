@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "support/FullDisk.h"
+
 namespace {
 
 const QString kFixtures = QStringLiteral(PELMORA_SOURCE_DIR "/tests/zyr/fixtures");
@@ -123,4 +125,31 @@ TEST_F(ToolTest, MistakesGoToStderrWithFailureStatus) {
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.startsWith(QStringLiteral("usage: zyr %1").arg(command))) << command;
   }
+}
+
+// On a full disk neither encode nor extract may put a cut-off file in the
+// place of the one there: each fails and leaves the old file, alone.
+TEST_F(ToolTest, AFullDiskLeavesTheOldFileAndFails) {
+  const QString gif = kFixtures + "/anim.gif";
+  ASSERT_EQ(zyr({QStringLiteral("encode"), gif, "-o", out("a.zyr")}).status, 0);
+  ASSERT_EQ(zyr({QStringLiteral("extract"), out("a.zyr"), "5", "-o", out("f.png")}).status, 0);
+  const auto bytesOf = [](const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  const QByteArray zyrBefore = bytesOf(out("a.zyr"));
+  const QByteArray pngBefore = bytesOf(out("f.png"));
+  ToolRun encoded, extracted;
+  {
+    FullDisk full(200);  // the files need more than that; the tool inherits the limit
+    encoded = zyr({QStringLiteral("encode"), gif, "--delay", "50", "-o", out("a.zyr")});
+    extracted = zyr({QStringLiteral("extract"), out("a.zyr"), "0", "-o", out("f.png")});
+  }
+  EXPECT_EQ(encoded.status, 1);
+  EXPECT_TRUE(encoded.err.contains("cannot write")) << encoded.err.toStdString();
+  EXPECT_EQ(extracted.status, 1);
+  EXPECT_TRUE(extracted.err.contains("cannot write")) << extracted.err.toStdString();
+  EXPECT_EQ(bytesOf(out("a.zyr")), zyrBefore);
+  EXPECT_EQ(bytesOf(out("f.png")), pngBefore);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.zyr", "f.png"}));
 }

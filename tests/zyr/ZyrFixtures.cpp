@@ -2,6 +2,8 @@
 
 #include <zstd.h>
 
+#include <algorithm>
+
 #include "zyr/format/ByteCursor.h"
 #include "zyr/format/ByteSink.h"
 #include "zyr/format/Crc32.h"
@@ -144,6 +146,120 @@ Bytes assemble(const RawFile& file) {
   t.u64(indexOffset);
   appendCrc(out, trailer);
   return out;
+}
+
+Bytes zstdZeros(std::uint64_t size) {
+  ZSTD_CCtx* context = ZSTD_createCCtx();
+  ZSTD_CCtx_setParameter(context, ZSTD_c_checksumFlag, 1);
+  ZSTD_CCtx_setPledgedSrcSize(context, size);
+  const Bytes piece(std::size_t(1) << 20, 0);
+  Bytes out(ZSTD_CStreamOutSize());
+  Bytes packed;
+  for (std::uint64_t left = size;;) {
+    const std::size_t take = std::size_t(std::min<std::uint64_t>(left, piece.size()));
+    left -= take;
+    const bool last = left == 0;
+    ZSTD_inBuffer in{piece.data(), take, 0};
+    std::size_t pending = 0;
+    do {
+      ZSTD_outBuffer o{out.data(), out.size(), 0};
+      pending = ZSTD_compressStream2(context, &o, &in, last ? ZSTD_e_end : ZSTD_e_continue);
+      packed.insert(packed.end(), out.begin(), out.begin() + std::ptrdiff_t(o.pos));
+    } while (in.pos < in.size || (last && pending != 0));
+    if (last) break;
+  }
+  ZSTD_freeCCtx(context);
+  return packed;
+}
+
+Bytes zstdBomb(std::uint32_t declared, std::uint64_t inflated) {
+  constexpr std::uint32_t kBlock = 128 * 1024;
+  Bytes out;
+  zyr::ByteAppender a(out);
+  a.u32(ZSTD_MAGICNUMBER);
+  a.u8(0x84);  // a 4-byte content size, a window descriptor, a content checksum
+  a.u8(0x38);  // window of 2^17 bytes: room for blocks of 128 KiB
+  a.u32(declared);
+  for (std::uint64_t done = 0; done < inflated; done += kBlock) {
+    const bool last = done + kBlock >= inflated;
+    const std::uint32_t header = (kBlock << 3) | (1u << 1) | (last ? 1u : 0u);  // an RLE block
+    a.u8(std::uint8_t(header));
+    a.u8(std::uint8_t(header >> 8));
+    a.u8(std::uint8_t(header >> 16));
+    a.u8(0x5A);
+  }
+  a.u32(0);  // the checksum is never reached
+  return out;
+}
+
+std::vector<HostileFile> hostileFiles() {
+  auto key = [] { return wholeFrame(4, 4, 1); };
+  auto withFrames = [](RawFile f, std::vector<RawFrame> frames) {
+    f.frames = std::move(frames);
+    return assemble(f);
+  };
+  auto changed = [](RawFile f, auto change) {
+    change(f);
+    return assemble(f);
+  };
+  RawFile plain;
+  plain.frames = {key()};
+
+  // 4 × 4 pixels declared, 64 MiB inside: the zstd data would inflate far
+  // beyond the frame, with and without its size in the zstd header, or with
+  // a header that tells the frame's own size.
+  RawFrame bomb = key();
+  bomb.packed = zstdPack(Bytes(64u << 20, 0));
+  RawFrame hiddenBomb = key();
+  hiddenBomb.packed = zstdPack(Bytes(64u << 20, 0), true, false);
+  RawFrame lyingBomb = key();
+  lyingBomb.packed = zstdBomb(4 * 4 * 4, 1ull << 30);
+  RawFrame damaged = wholeFrame(4, 4, 0);
+  for (std::size_t i = 0; i < damaged.pixels.size(); ++i) damaged.pixels[i] = std::uint8_t(i * 37);
+  damaged.packed = zstdPack(damaged.pixels);
+  (*damaged.packed)[damaged.packed->size() / 2] ^= 0x10;
+  RawFrame unchecked = key();
+  unchecked.packed = zstdPack(unchecked.pixels, false);
+  RawFrame deltaFirst = key();
+  deltaFirst.kind = zyr::FrameKind::Delta;
+  RawFrame outside;
+  outside.kind = zyr::FrameKind::Delta;
+  outside.rects = {zyr::Rect{3, 0, 2, 1}};
+  outside.pixels = Bytes(8, 1);
+  RawFrame instant = key();
+  instant.durationMs = 0;
+  RawFrame encoded = key();
+  encoded.encoding = 2;
+  RawFrame padded = key();  // 16 pixels cannot need 100 kB
+  padded.packed = Bytes(100000, 0);
+  // The largest picture there is, and a few bytes that are not its pixels.
+  RawFile largest;
+  largest.width = largest.height = zyr::kMaxDimension;
+  RawFrame claim;
+  claim.rects = {zyr::Rect{0, 0, zyr::kMaxDimension, zyr::kMaxDimension}};
+  claim.decoded = zyr::kMaxDimension * zyr::kMaxDimension * 4;
+  claim.packed = Bytes{'n', 'o', 't', ' ', 'p', 'i', 'x', 'e', 'l', 's'};
+
+  return {
+      {"huge width", changed(plain, [](RawFile& f) { f.width = 20000; }), "width 20000 out of range 1..16384"},
+      {"zero height", changed(plain, [](RawFile& f) { f.height = 0; }), "height 0 out of range"},
+      {"later major version", changed(plain, [](RawFile& f) { f.major = 2; }), "unsupported format version 2.0"},
+      {"unknown required feature", changed(plain, [](RawFile& f) { f.required = 1; }), "needs features"},
+      {"endless frame count", changed(plain, [](RawFile& f) { f.indexCount = 0xFFFFFFFFu; }), "too many frames"},
+      {"count beyond the index", changed(plain, [](RawFile& f) { f.indexCount = 1000; }),
+       "size does not match the frame count"},
+      {"decompression bomb", withFrames(plain, {bomb}), "damaged pixel data (sizes do not match)"},
+      {"bomb without declared size", withFrames(plain, {hiddenBomb}), "damaged pixel data (sizes do not match)"},
+      {"bomb with a sound header", withFrames(plain, {lyingBomb}), "frame 0: damaged pixel data"},
+      {"damaged pixel data", withFrames(plain, {damaged}), "frame 0: damaged pixel data"},
+      {"pixel data without checksum", withFrames(plain, {unchecked}), "no checksum"},
+      {"delta as first frame", withFrames(plain, {deltaFirst}), "first frame is not a key frame"},
+      {"rectangle outside", withFrames(plain, {key(), outside}), "frame 1: rectangle outside the picture"},
+      {"zero duration", withFrames(plain, {instant}), "duration 0 ms out of range"},
+      {"unknown pixel encoding", withFrames(plain, {encoded}), "frame 0: unknown pixel encoding"},
+      {"oversized frame chunk", withFrames(plain, {padded}), "frame 0: chunk longer than its frame can need"},
+      {"largest picture, tiny data", withFrames(largest, {claim}), "frame 0: damaged pixel data (no checksum)"},
+  };
 }
 
 }  // namespace fixtures

@@ -52,4 +52,20 @@ RawFrame wholeFrame(std::uint32_t width, std::uint32_t height, std::uint8_t shad
 Bytes zstdPack(const Bytes& data, bool checksum = true, bool contentSize = true);
 Bytes assemble(const RawFile& file);
 
+// `size` zero bytes as one zstd frame with its size and checksum, packed in
+// pieces, so a picture of up to 1 GiB never has to be held to make it.
+Bytes zstdZeros(std::uint64_t size);
+// A zstd frame whose header claims `declared` bytes and a content checksum,
+// as a sound frame's would, but whose blocks repeat one byte to `inflated`
+// bytes: a decompression bomb that passes every check of the header.
+Bytes zstdBomb(std::uint32_t declared, std::uint64_t inflated);
+
+// A file a reader must refuse, and the text its error must contain.
+struct HostileFile {
+  const char* name;
+  Bytes bytes;
+  const char* error;
+};
+std::vector<HostileFile> hostileFiles();
+
 }  // namespace fixtures

@@ -32,9 +32,22 @@ Status Decoder::apply(std::uint32_t frame) {
   Status status = m_reader->readFrame(frame, m_scratch, m_patch);
   if (status) {
     paste(m_scratch.rects);
-    m_changes.insert(m_changes.end(), m_scratch.rects.begin(), m_scratch.rects.end());
+    noteChanged(m_scratch.rects);
   }
   return status;
+}
+
+void Decoder::noteChanged(const std::vector<Rect>& rects) {
+  if (m_changedAll) return;  // the caller takes the whole picture anyway
+  // Many seeks without takeChanges(), or a file of countless tiny
+  // rectangles, must not grow the list without end: past a bound, the
+  // whole picture counts as changed.
+  if (m_changes.size() + rects.size() > kMaxChanges) {
+    m_changedAll = true;
+    m_changes.clear();
+    return;
+  }
+  m_changes.insert(m_changes.end(), rects.begin(), rects.end());
 }
 
 bool Decoder::takeChanges(std::vector<Rect>& rects) {

@@ -24,7 +24,8 @@ class Decoder {
   Status seek(std::uint32_t frame);
 
   // What the seeks since the last takeChanges() rewrote: the rectangles, or
-  // (true) the whole picture. Lets a caller refresh a copy it keeps.
+  // (true) the whole picture. Lets a caller refresh a copy it keeps. The
+  // list is bounded: a longer one is reported as the whole picture.
   bool takeChanges(std::vector<Rect>& rects);
 
   // The frame the picture holds, or -1.
@@ -36,6 +37,9 @@ class Decoder {
  private:
   Status apply(std::uint32_t frame);
   void paste(const std::vector<Rect>& rects);
+  void noteChanged(const std::vector<Rect>& rects);
+
+  static constexpr std::size_t kMaxChanges = std::size_t(1) << 16;
 
   std::shared_ptr<const Reader> m_reader;
   FrameScratch m_scratch;

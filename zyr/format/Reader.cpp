@@ -245,14 +245,17 @@ Status Reader::parseFrameHead(std::uint32_t i, FrameScratch& scratch, std::uint6
 Status Reader::decompress(std::uint32_t i, const std::uint8_t* data, std::uint32_t size,
                           FrameScratch& scratch, std::vector<std::uint8_t>& pixels) const {
   const std::uint32_t decoded = m_frames[i].decodedBytes;
-  pixels.resize(decoded);
   if (decoded == 0) {
+    pixels.clear();
     if (size != 0) return Status::fail(frameText(i, "damaged (data without rectangles)"));
     return Status::ok();
   }
   if (!hasContentChecksum(data, size)) return Status::fail(frameText(i, "damaged pixel data (no checksum)"));
   if (ZSTD_getFrameContentSize(data, size) != decoded || ZSTD_findFrameCompressedSize(data, size) != size)
     return Status::fail(frameText(i, "damaged pixel data (sizes do not match)"));
+  // Only data whose own header agrees gets a buffer: a few bytes that merely
+  // claim a large picture cost nothing.
+  pixels.resize(decoded);
   const std::size_t got = ZSTD_decompressDCtx(scratch.context(), pixels.data(), decoded, data, size);
   if (ZSTD_isError(got)) {
     const bool checksum = ZSTD_getErrorCode(got) == ZSTD_error_checksum_wrong;
