@@ -3,6 +3,7 @@
 #include "ZyrFixtures.h"
 #include "zyr/format/MemorySource.h"
 #include "zyr/player/ManualClock.h"
+#include "zyr/player/FramePipeline.h"
 #include "zyr/player/Player.h"
 
 using namespace std::chrono_literals;
@@ -176,4 +177,23 @@ TEST(PlayerPictures, EveryPictureShownIsExactlyItsFrame) {
   start = clock->now();
   ASSERT_EQ(player.picture()->pixels, animation.frames[0]);
   for (std::uint32_t f : {1u, 2u, 7u, 8u, 11u}) check(0, f);
+}
+
+// However large the picture a file declares, playing it holds few of them:
+// the decode-ahead queue and the spares shrink to what fits in 256 MiB.
+TEST(FramePipelineMemory, LargePicturesAreDecodedOneAheadWithFewSpares) {
+  const struct {
+    std::size_t pictureBytes;
+    std::size_t depth;
+    std::size_t spares;
+  } cases[] = {
+      {std::size_t{1920} * 1080 * 4, 4, 6},
+      {std::size_t{4096} * 4096 * 4, 4, 4},
+      {std::size_t{8192} * 8192 * 4, 1, 1},
+      {std::size_t{16384} * 16384 * 4, 1, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(zyr::FramePipeline::queueDepthFor(c.pictureBytes), c.depth) << c.pictureBytes;
+    EXPECT_EQ(zyr::FramePipeline::spareCountFor(c.pictureBytes), c.spares) << c.pictureBytes;
+  }
 }

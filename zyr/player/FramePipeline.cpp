@@ -1,5 +1,6 @@
 #include "zyr/player/FramePipeline.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace zyr {
@@ -29,7 +30,19 @@ FramePipeline::FramePipeline(std::unique_ptr<Decoder> decoder, std::function<voi
     : m_decoder(std::move(decoder)),
       m_onReady(std::move(onReady)),
       m_frameCount(m_decoder->reader().frameCount()),
-      m_thread([this] { run(); }) {}
+      m_depth(queueDepthFor(m_decoder->reader().canvasBytes())),
+      m_thread([this] { run(); }) {
+  const std::lock_guard lock(m_pool->mutex);
+  m_pool->capacity = spareCountFor(m_decoder->reader().canvasBytes());
+}
+
+std::size_t FramePipeline::queueDepthFor(std::size_t pictureBytes) {
+  return std::clamp<std::size_t>(kAheadBytes / std::max<std::size_t>(pictureBytes, 1), 1, kDepth);
+}
+
+std::size_t FramePipeline::spareCountFor(std::size_t pictureBytes) {
+  return std::min(kSpares, kAheadBytes / std::max<std::size_t>(pictureBytes, 1));
+}
 
 FramePipeline::~FramePipeline() {
   {
@@ -168,7 +181,7 @@ PicturePtr FramePipeline::snapshot(std::int64_t position) {
     std::unique_ptr<Picture> owned(const_cast<Picture*>(done));
     if (auto alive = pool.lock()) {
       std::lock_guard lock(alive->mutex);
-      if (alive->free.size() < kDepth + 2) alive->free.push_back(std::move(owned));
+      if (alive->free.size() < alive->capacity) alive->free.push_back(std::move(owned));
     }
   });
 }
@@ -176,7 +189,7 @@ PicturePtr FramePipeline::snapshot(std::int64_t position) {
 void FramePipeline::run() {
   std::unique_lock lock(m_mutex);
   while (true) {
-    m_wake.wait(lock, [&] { return m_stop || (m_queue.size() < kDepth && m_failedAt < 0); });
+    m_wake.wait(lock, [&] { return m_stop || (m_queue.size() < m_depth && m_failedAt < 0); });
     if (m_stop) return;
     std::int64_t position = m_next;
     skipAhead(position);

@@ -40,6 +40,12 @@ class FramePipeline {
   // A copy of the decoder's picture, outside the pipeline's pool.
   static PicturePtr copyOf(const Decoder& decoder, std::int64_t position);
 
+  // How many pictures of this size wait decoded ahead (at least one), and
+  // how many spare ones are kept for reuse: each as many as fit in 256 MiB,
+  // so a huge picture size cannot multiply into gigabytes.
+  static std::size_t queueDepthFor(std::size_t pictureBytes);
+  static std::size_t spareCountFor(std::size_t pictureBytes);
+
  private:
   void run();
   void skipAhead(std::int64_t& position) const;
@@ -51,10 +57,13 @@ class FramePipeline {
   static void fill(Picture& picture, const Decoder& decoder, std::int64_t position);
 
   static constexpr std::size_t kDepth = 4;
+  static constexpr std::size_t kSpares = kDepth + 2;
+  static constexpr std::size_t kAheadBytes = std::size_t{256} << 20;
 
   std::unique_ptr<Decoder> m_decoder;
   std::function<void()> m_onReady;
   std::uint32_t m_frameCount;
+  std::size_t m_depth;
 
   mutable std::mutex m_mutex;
   std::condition_variable m_wake;     // for the decoding thread
@@ -82,6 +91,7 @@ class FramePipeline {
   struct Pool {
     std::mutex mutex;
     std::vector<std::unique_ptr<Picture>> free;
+    std::size_t capacity = 0;
   };
   std::shared_ptr<Pool> m_pool = std::make_shared<Pool>();
   std::thread m_thread;
