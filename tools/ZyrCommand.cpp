@@ -32,7 +32,7 @@ const char* const kEncodeHelp =
     "  --delay MS         time each single picture is shown (default 100); GIF frames\n"
     "                     keep their own delays, and a GIF delay of 0 takes MS\n"
     "  --level N          zstd compression level 1..19 for every frame (by default\n"
-    "                     12 for whole pictures, 7 for changed rectangles)\n"
+    "                     15 for whole pictures, 7 for changed rectangles)\n"
     "  --key-interval N   store a whole frame at least every N frames (default 120)\n";
 
 const char* const kInfoHelp =

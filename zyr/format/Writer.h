@@ -16,7 +16,7 @@ struct WriterOptions {
   // zstd levels. Whole pictures decode markedly faster from higher levels,
   // and every jump starts at one, so key frames are packed harder.
   int level = 7;
-  int keyLevel = 12;
+  int keyLevel = 15;
   std::uint32_t keyInterval = 120;   // a key frame at least this often (bounds random access)
   std::uint32_t tile = 32;           // grid on which changed rectangles are found
   double keyAreaFraction = 0.5;      // a frame changing at least this much is stored whole
