@@ -115,9 +115,7 @@ double timeSeconds(const std::function<void()>& work) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir configHome;
-  qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
+  const BenchEnvironment environment;
   CViewerApp app(argc, argv);
   const int folders = argc > 1 ? std::atoi(argv[1]) : 1000;
   const int perFolder = argc > 2 ? std::atoi(argv[2]) : 100;

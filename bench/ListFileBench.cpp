@@ -48,9 +48,7 @@ double median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir configHome;
-  qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
+  const BenchEnvironment environment;
   CViewerApp app(argc, argv);
   const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
 

@@ -12,16 +12,13 @@
 #include "playlist/CListForm.h"
 #include "resources/CommandTable.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ListRows.h"
 #include "support/TempConfig.h"
 
 namespace {
 
 QStringList paths(const CListForm& list) {
-  QStringList result;
-  for (int row = 0; row < list.GetItemCount(); ++row) {
-    const PlayListEntry* entry = list.GetEntry(row);
-    result << QString::fromUtf8(EntryFolder(*entry)) + QString::fromUtf8(EntryName(*entry));
-  }
+  QStringList result = rowPaths(list);
   result.sort();
   return result;
 }

@@ -15,19 +15,11 @@
 #include "player/CZyrForm.h"
 #include "playlist/CListForm.h"
 #include "support/FrameHarness.h"
+#include "support/ListRows.h"
 
 using namespace cmd;
 
 namespace {
-
-QStringList paths(const CListForm& list) {
-  QStringList result;
-  for (int row = 0; row < list.GetItemCount(); ++row) {
-    const PlayListEntry* entry = list.GetEntry(row);
-    result << QString::fromUtf8(EntryFolder(*entry)) + QString::fromUtf8(EntryName(*entry));
-  }
-  return result;
-}
 
 // Empty files m/d<folder>/f<file>.ZYR, `perFolder` in each of `folders` folders.
 QStringList zyrFiles(const TreeFixture& tree, int folders, int perFolder) {
@@ -66,11 +58,11 @@ TEST(AddPathToList, AddsTheZyrFilesOfAFolderWithTheButtonFaceColour) {
   QApplication::setPalette(saved);
 
   CListForm& list = *harness.frame().m_pListForm;
-  QStringList added = paths(list);
+  QStringList added = rowPaths(list);
   added.sort();
   EXPECT_EQ(added, (QStringList{tree.path("m/s/z.zyr"), tree.path("m/x.ZYR")}));
   EXPECT_EQ(list.GetFirstSelectedItem(), 0);
-  EXPECT_EQ(harness.frame().windowTitle(), paths(list).first() + QStringLiteral(" - Pelmora"));
+  EXPECT_EQ(harness.frame().windowTitle(), rowPaths(list).first() + QStringLiteral(" - Pelmora"));
   const PlayListEntry* entry = list.GetEntry(0);
   EXPECT_EQ(entry->red, 212);
   EXPECT_EQ(entry->green, 208);
@@ -88,7 +80,7 @@ TEST(AddPathToList, AFileIsAddedOnlyWhenItIsAZyrFile) {
   frame.AddPathToList(tree.path("m/none.ZYR"));
   EXPECT_EQ(frame.m_pListForm->GetItemCount(), 0);
   frame.AddPathToList(tree.path("m/clip.ZYR"));
-  EXPECT_EQ(paths(*frame.m_pListForm), QStringList{tree.path("m/clip.ZYR")});
+  EXPECT_EQ(rowPaths(*frame.m_pListForm), QStringList{tree.path("m/clip.ZYR")});
 }
 
 TEST(AddPathToList, StatusBarCountsFilesTooLongToAdd) {
@@ -155,13 +147,13 @@ TEST(AddPathToList, CommandsInTheMiddleOfAWalkLeaveASoundList) {
                  }
                });
   EXPECT_GT(commands, 20);
-  const QStringList afterWalk = paths(list);
+  const QStringList afterWalk = rowPaths(list);
   EXPECT_EQ(QSet<QString>(afterWalk.begin(), afterWalk.end()).size(), afterWalk.size());
   EXPECT_LT(afterWalk.size(), files.size());
 
   frame.AddPathToList(tree.path("m"));
   frame.AddPathToList(tree.path("n"));
-  QStringList all = paths(list);
+  QStringList all = rowPaths(list);
   all.sort();
   EXPECT_EQ(all, files);
 }
@@ -182,7 +174,7 @@ TEST(AddPathToList, FilesVanishingDuringTheWalkArePassedOver) {
                  for (int i = 0; i < files.size(); i += 3) QFile::remove(files[i]);
                  QDir(tree.path("m/d4")).removeRecursively();
                });
-  const QStringList rows = paths(list);
+  const QStringList rows = rowPaths(list);
   const QSet<QString> rowSet(rows.begin(), rows.end());
   EXPECT_EQ(rowSet.size(), rows.size());
   for (const QString& row : rows) EXPECT_TRUE(files.contains(row)) << row.toStdString();
@@ -227,14 +219,14 @@ TEST(AddPathToList, NewListAndAnotherListInTheMiddleOfAWalk) {
                });
   EXPECT_TRUE(emptiedAndForgotten);
   EXPECT_TRUE(harness.dialogs().warnings.isEmpty());
-  const QStringList rows = paths(list);
+  const QStringList rows = rowPaths(list);
   EXPECT_EQ(QSet<QString>(rows.begin(), rows.end()).size(), rows.size());
   bool viewShowsARow = view.m_pEntry == nullptr;
   for (int row = 0; row < list.GetItemCount(); ++row) viewShowsARow |= list.GetEntry(row) == view.m_pEntry;
   EXPECT_TRUE(viewShowsARow);
 
   frame.AddPathToList(tree.path("m"));
-  QStringList all = paths(list);
+  QStringList all = rowPaths(list);
   all.sort();
   EXPECT_EQ(all, files);
 }
