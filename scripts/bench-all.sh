@@ -40,6 +40,8 @@ done
   echo
   echo "| figure | measured | target | |"
   echo "|---|---|---|---|"
-  sed -n 's/^figure: \(.*\) = \(.*\) (target \(.*\)) \[\(.*\)\]$/| \1 | \2 | \3 | \4 |/p' "$log"
+  # A figure given for information has no verdict.
+  sed -n 's/^figure: \(.*\) = \(.*\) (target \(.*\)) \[\(.*\)\]$/| \1 | \2 | \3 | \4 |/p' "$log" |
+    sed 's/^\(| .* | .* | for information[^|]*| \)met |$/\1 |/'
 } > docs/performance.md
 echo "wrote docs/performance.md"
