@@ -6,7 +6,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
-  qt6-base-dev qt6-svg-dev qt6-translations-l10n qt6-qpa-plugins libx11-dev
+  qt6-base-dev qt6-svg-dev qt6-translations-l10n qt6-qpa-plugins libx11-dev libfontconfig-dev
   libjpeg62-turbo-dev libjpeg-turbo-progs libzstd-dev
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine
   clang libclang-rt-14-dev

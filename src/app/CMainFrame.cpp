@@ -248,8 +248,7 @@ void CMainFrame::CreateActions() {
   for (int id : kActionOnlyCommands) makeAction(id, res::toolTipOf(res::commandPrompt(id)));
 
   for (const ToolIcon& icon : kToolIcons) {
-    m_commands.value(icon.id)->setIcon(
-        QIcon(QStringLiteral(":/toolbar/%1.png").arg(QLatin1String(icon.file))));
+    m_commands.value(icon.id)->setIcon(res::toolBarIcon(QLatin1StringView(icon.file)));
   }
   QHash<int, QList<QKeySequence>> keys;
   for (const Accelerator& accelerator : kAccelerators) keys[accelerator.id].append(accelerator.key);
@@ -315,10 +314,12 @@ bool CMainFrame::CreateStatusBar() {
     label->setFrameShadow(QFrame::Sunken);
     label->setAlignment(Qt::AlignCenter);
     label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("SCRL")) + 8);
+    label->setEnabled(false);  // unknown until the first poll
     m_wndStatusBar->addPermanentWidget(label);
     m_lockIndicators[i] = label;
   }
-  UpdateLockIndicators();
+  // Each poll asks the X server several questions in turn: the first waits
+  // for the timer rather than hold up the window's first paint.
   auto* lockPoll = new QTimer(this);
   connect(lockPoll, &QTimer::timeout, this, &CMainFrame::UpdateLockIndicators);
   lockPoll->start(kLockPollMs);

@@ -10,6 +10,7 @@
 #include "app/CAboutDlg.h"
 #include "app/CMainFrame.h"
 #include "app/CQtUserDialogs.h"
+#include "app/CViewerStyle.h"
 #include "app/FirstPaintProbe.h"
 #include "app/StartPath.h"
 #include "app/UiMapProbe.h"
@@ -22,10 +23,11 @@ CViewerApp::CViewerApp(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QString::fromUtf8(res::kAppTitle));
   setApplicationVersion(QStringLiteral(PELMORA_VERSION));
   setDesktopFileName(QStringLiteral("pelmora"));
-  QFont uiFont(QStringLiteral("IPAPGothic"), 9);
-  uiFont.setFamilies(
-      {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"), QStringLiteral("sans-serif")});
-  setFont(uiFont);
+  setStyle(new CViewerStyle);  // the application owns it
+  // One family: fontconfig's own substitution stands in when it is missing,
+  // and characters it lacks still find a fallback font when first drawn.
+  // Naming further families made Qt sort every installed font at start-up.
+  setFont(QFont(QStringLiteral("IPAPGothic"), 9));
   LoadJapaneseQtTexts();
   // Qt has taken its own options out of argv by now; a path's bytes are kept
   // whatever their encoding.

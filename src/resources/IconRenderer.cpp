@@ -1,11 +1,14 @@
-// Build step: renders the SVG icon sources into PNG files, so the program
-// shows its icons without loading an SVG renderer at start-up.
-//   pelmora_icon_renderer IN.svg OUT.png WIDTH HEIGHT [IN OUT W H ...]
+// Build step: renders the SVG icon sources into raw images (see RawImage.h),
+// so the program shows its icons without an SVG renderer or an image decoder.
+//   pelmora_icon_renderer IN.svg OUT.argb WIDTH HEIGHT [IN OUT W H ...]
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <cstdio>
+
+#include "resources/RawImage.h"
 
 namespace {
 
@@ -18,7 +21,10 @@ bool render(const char* in, const char* out, int width, int height) {
   painter.setRenderHint(QPainter::Antialiasing);
   svg.render(&painter);
   painter.end();
-  return image.save(QString::fromLocal8Bit(out), "PNG");
+  const QByteArray bytes = rawimage::encode(image);
+  QFile file(QString::fromLocal8Bit(out));
+  return !bytes.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
+         file.flush();
 }
 
 }  // namespace
@@ -27,7 +33,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   if (argc < 5 || (argc - 1) % 4 != 0) {
-    std::fprintf(stderr, "usage: %s IN.svg OUT.png WIDTH HEIGHT [...]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s IN.svg OUT.argb WIDTH HEIGHT [...]\n", argv[0]);
     return 2;
   }
   for (int i = 1; i + 3 < argc; i += 4) {

@@ -1,0 +1,53 @@
+#include "resources/RawImage.h"
+
+#include <QtEndian>
+#include <cstring>
+
+namespace rawimage {
+
+namespace {
+
+constexpr qsizetype kHeaderBytes = 8;
+constexpr QImage::Format kFormat = QImage::Format_ARGB32_Premultiplied;
+
+bool validSide(quint32 side) { return side >= 1 && side <= kMaxSide; }
+
+void appendWord(QByteArray& bytes, quint32 value) {
+  char word[4];
+  qToLittleEndian(value, word);
+  bytes.append(word, 4);
+}
+
+}  // namespace
+
+QByteArray encode(const QImage& image) {
+  if (image.isNull() || !validSide(image.width()) || !validSide(image.height())) return {};
+  const QImage pixels = image.convertToFormat(kFormat);
+  QByteArray bytes;
+  bytes.reserve(kHeaderBytes + qsizetype(pixels.width()) * pixels.height() * 4);
+  appendWord(bytes, pixels.width());
+  appendWord(bytes, pixels.height());
+  for (int y = 0; y < pixels.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+    for (int x = 0; x < pixels.width(); ++x) appendWord(bytes, row[x]);
+  }
+  return bytes;
+}
+
+QImage decode(const QByteArray& bytes) {
+  if (bytes.size() < kHeaderBytes) return {};
+  const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+  const quint32 width = qFromLittleEndian<quint32>(data);
+  const quint32 height = qFromLittleEndian<quint32>(data + 4);
+  if (!validSide(width) || !validSide(height)) return {};
+  if (bytes.size() != kHeaderBytes + qsizetype(width) * height * 4) return {};
+  QImage image(int(width), int(height), kFormat);
+  const uchar* pixel = data + kHeaderBytes;
+  for (int y = 0; y < image.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x, pixel += 4) row[x] = qFromLittleEndian<quint32>(pixel);
+  }
+  return image;
+}
+
+}  // namespace rawimage
