@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Package check: builds the Debian package, installs it on this machine,
 # starts the installed program on a virtual display until its first paint,
-# checks the desktop integration (MIME types of .zyr and .orbl files, the
-# default application, the menu entry, the About box's guide) and the zyr
-# tool, then removes the package again.
+# checks that it finds its modules, the desktop integration (MIME types of
+# .zyr and .orbl files, the default application, the menu entry, the About
+# box's guide) and the zyr tool, then removes the package again.
 #
 # It installs into /usr, so it runs only as root or with password-less sudo,
 # and it leaves alone a machine where a pelmora package is already installed.
@@ -64,6 +64,14 @@ expect "default application of list files" pelmora.desktop \
   "$(xdg-mime query default application/x-pelmora-list)"
 desktop-file-validate /usr/share/applications/pelmora.desktop || fail "the .desktop entry"
 [ -f /usr/share/icons/hicolor/scalable/apps/pelmora.svg ] || fail "no application icon"
+
+# The seldom-used parts are modules found through the program's run path.
+runpath=$(readelf -d /usr/bin/pelmora | sed -n 's/.*runpath: \[\(.*\)\]$/\1/p')
+modules=${runpath//\$ORIGIN//usr/bin}
+for module in libzyr_http.so libpelmora_print.so; do
+  python3 -c 'import ctypes, sys; ctypes.CDLL(sys.argv[1])' "$modules/$module" 2>"$work/module.log" ||
+    { cat "$work/module.log" >&2; fail "the installed program cannot open $module from '$runpath'"; }
+done
 
 # The About box's link (a UTF-16 literal in the program) names the installed guide.
 guide=$(strings -el /usr/bin/pelmora | grep -m 1 -o 'file://.*user-guide\.md' || true)

@@ -394,7 +394,9 @@ void CMainFrame::BindCommands() {
   bindCommand(ID_PREV_PANE, [this] { OnPrevPane(); });
   bindCommand(ID_APP_EXIT, [this] { close(); });
   bindCommand(ID_APP_ABOUT, [this] { CViewerApp::OnAppAbout(this); });
-  bindCommand(ID_FILE_PRINT_SETUP, [this] { CViewerApp::OnFilePrintSetup(this); });
+  bindCommand(ID_FILE_PRINT_SETUP, [this] {
+    if (!CViewerApp::OnFilePrintSetup(this)) m_dialogs->warning(this, QString::fromUtf8(res::kNoPrinting));
+  });
 
   QAction* toolBarToggle = m_commands.value(ID_VIEW_TOOLBAR);
   toolBarToggle->setCheckable(true);

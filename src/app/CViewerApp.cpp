@@ -2,8 +2,6 @@
 
 #include <QFont>
 #include <QLibraryInfo>
-#include <QPageSetupDialog>
-#include <QPrinter>
 #include <QTranslator>
 #include <QTimer>
 
@@ -12,11 +10,13 @@
 #include "app/CQtUserDialogs.h"
 #include "app/CViewerStyle.h"
 #include "app/FirstPaintProbe.h"
+#include "app/PageSetup.h"
 #include "app/StartPath.h"
 #include "app/UiMapProbe.h"
 #include "browser/LocalPath.h"
 #include "listfile/CPelmoraDoc.h"
 #include "resources/CommandTable.h"
+#include "zyr/control/ModuleLoader.h"
 #include "zyr/control/PlayerControl.h"
 
 CViewerApp::CViewerApp(int& argc, char** argv) : QApplication(argc, argv) {
@@ -121,8 +121,11 @@ void CViewerApp::OnAppAbout(QWidget* parent) {
   about.exec();
 }
 
-void CViewerApp::OnFilePrintSetup(QWidget* parent) {
-  QPrinter printer;
-  QPageSetupDialog setup(&printer, parent);
-  setup.exec();
+bool CViewerApp::OnFilePrintSetup(QWidget* parent) {
+  static QString loadError;
+  static const auto pageSetup = reinterpret_cast<PageSetupFunction>(
+      zyr::loadModuleFunction(kPrintModuleFile, kPageSetupFunction, loadError));
+  if (!pageSetup) return false;
+  pageSetup(parent);
+  return true;
 }

@@ -15,6 +15,8 @@ inline constexpr const char* kTitleSuffix = " - Pelmora";
 inline constexpr const char* kCannotOpenFile = "ファイルオープンできませんでした";
 inline constexpr const char* kNothingToSave = "保存すべきデータがリストにありません";
 inline constexpr const char* kDiscardList = "現在のリストを破棄してもよろしいですか";
+// Shown when the printing module of the installation is missing.
+inline constexpr const char* kNoPrinting = "印刷機能を読み込めませんでした";
 
 // The prompt of a command, or an empty string when it has none.
 QString commandPrompt(int id);
