@@ -394,9 +394,7 @@ void CMainFrame::BindCommands() {
   bindCommand(ID_PREV_PANE, [this] { OnPrevPane(); });
   bindCommand(ID_APP_EXIT, [this] { close(); });
   bindCommand(ID_APP_ABOUT, [this] { CViewerApp::OnAppAbout(this); });
-  bindCommand(ID_FILE_PRINT_SETUP, [this] {
-    if (!CViewerApp::OnFilePrintSetup(this)) m_dialogs->warning(this, QString::fromUtf8(res::kNoPrinting));
-  });
+  bindCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
 
   QAction* toolBarToggle = m_commands.value(ID_VIEW_TOOLBAR);
   toolBarToggle->setCheckable(true);
@@ -418,6 +416,19 @@ void CMainFrame::DisableUnboundCommands() {
   }
   // Greyed until a recent list file exists.
   m_commands.value(ID_RECENT_FILES)->setEnabled(false);
+}
+
+void CMainFrame::OnFilePrintSetup() {
+  switch (CViewerApp::OnFilePrintSetup(this)) {
+    case CViewerApp::PrintSetupResult::NoPrinter:
+      m_dialogs->warning(this, QString::fromUtf8(res::kNoPrinter));
+      break;
+    case CViewerApp::PrintSetupResult::NoModule:
+      m_dialogs->warning(this, QString::fromUtf8(res::kNoPrinting));
+      break;
+    case CViewerApp::PrintSetupResult::Shown:
+      break;
+  }
 }
 
 void CMainFrame::ShowStatusText(const QString& text) {

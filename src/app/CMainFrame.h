@@ -71,6 +71,7 @@ class CMainFrame : public QMainWindow {
   void OnAddToList();
   void OnDeleteFromList();
   void OnSaveJpeg();
+  void OnFilePrintSetup();
   void OnFileNotLoop();
   void OnFileLoop();
   void OnListLoop();

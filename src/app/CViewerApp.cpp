@@ -121,11 +121,10 @@ void CViewerApp::OnAppAbout(QWidget* parent) {
   about.exec();
 }
 
-bool CViewerApp::OnFilePrintSetup(QWidget* parent) {
+CViewerApp::PrintSetupResult CViewerApp::OnFilePrintSetup(QWidget* parent) {
   static QString loadError;
   static const auto pageSetup = reinterpret_cast<PageSetupFunction>(
       zyr::loadModuleFunction(kPrintModuleFile, kPageSetupFunction, loadError));
-  if (!pageSetup) return false;
-  pageSetup(parent);
-  return true;
+  if (!pageSetup) return PrintSetupResult::NoModule;
+  return pageSetup(parent) ? PrintSetupResult::Shown : PrintSetupResult::NoPrinter;
 }

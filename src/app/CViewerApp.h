@@ -37,8 +37,8 @@ class CViewerApp : public QApplication {
   CPelmoraDoc* document() const { return m_document.get(); }
 
   static void OnAppAbout(QWidget* parent);
-  // False when the printing module cannot be loaded.
-  static bool OnFilePrintSetup(QWidget* parent);
+  enum class PrintSetupResult { Shown, NoPrinter, NoModule };
+  static PrintSetupResult OnFilePrintSetup(QWidget* parent);
 
  private:
   void LoadJapaneseQtTexts();

@@ -7,5 +7,6 @@ class QWidget;
 inline constexpr const char* kPrintModuleFile = "libpelmora_print.so";
 inline constexpr const char* kPageSetupFunction = "pelmora_page_setup";
 
-// Shows the page set-up dialog for the default printer.
-using PageSetupFunction = void (*)(QWidget* parent);
+// Shows the page set-up dialog for the system's default printer; false,
+// showing nothing, when the system has no printer.
+using PageSetupFunction = bool (*)(QWidget* parent);

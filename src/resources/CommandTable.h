@@ -15,7 +15,9 @@ inline constexpr const char* kTitleSuffix = " - Pelmora";
 inline constexpr const char* kCannotOpenFile = "ファイルオープンできませんでした";
 inline constexpr const char* kNothingToSave = "保存すべきデータがリストにありません";
 inline constexpr const char* kDiscardList = "現在のリストを破棄してもよろしいですか";
-// Shown when the printing module of the installation is missing.
+// Printer set-up on a system without a printer, and on an installation
+// without its printing module.
+inline constexpr const char* kNoPrinter = "プリンタがインストールされていません";
 inline constexpr const char* kNoPrinting = "印刷機能を読み込めませんでした";
 
 // The prompt of a command, or an empty string when it has none.

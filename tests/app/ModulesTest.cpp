@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QPrinterInfo>
+
+#include "app/CMainFrame.h"
+#include "app/CommandIds.h"
 #include "app/PageSetup.h"
+#include "resources/CommandTable.h"
+#include "support/FrameHarness.h"
 #include "zyr/control/HttpDownload.h"
 #include "zyr/control/ModuleLoader.h"
 
@@ -26,4 +33,14 @@ TEST(Modules, AMissingModuleOrFunctionIsReported) {
   error.clear();
   EXPECT_EQ(zyr::loadModuleFunction(kPrintModuleFile, "no_such_function", error), nullptr);
   EXPECT_FALSE(error.isEmpty());
+}
+
+// Qt's set-up dialog refuses to open without a printer of the system; the
+// command then says why instead of doing nothing.
+TEST(Modules, PrinterSetUpWithoutAPrinterSaysSo) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "this machine has a printer";
+  FrameHarness harness;
+  harness.frame().commandAction(cmd::ID_FILE_PRINT_SETUP)->trigger();
+  EXPECT_EQ(harness.dialogs().warnings,
+            QStringList{QString::fromUtf8(res::kNoPrinter)});
 }
