@@ -125,6 +125,9 @@ CViewerApp::PrintSetupResult CViewerApp::OnFilePrintSetup(QWidget* parent) {
   static QString loadError;
   static const auto pageSetup = reinterpret_cast<PageSetupFunction>(
       zyr::loadModuleFunction(kPrintModuleFile, kPageSetupFunction, loadError));
-  if (!pageSetup) return PrintSetupResult::NoModule;
+  if (!pageSetup) {
+    qWarning("printer set-up: %s", qPrintable(loadError));  // the message box says no more
+    return PrintSetupResult::NoModule;
+  }
   return pageSetup(parent) ? PrintSetupResult::Shown : PrintSetupResult::NoPrinter;
 }
