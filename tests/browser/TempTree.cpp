@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <filesystem>
 #include <stdexcept>
 
 #include "browser/LocalPath.h"
@@ -12,6 +13,13 @@
 TempTree::TempTree(std::initializer_list<QByteArray> entries) {
   if (!m_dir.isValid()) throw std::runtime_error("no temporary folder");
   add(entries);
+}
+
+TempTree::~TempTree() {
+  // By bytes: QTemporaryDir removes by QString and leaves names that are
+  // not UTF-8 behind.
+  std::error_code ignored;
+  std::filesystem::remove_all(bytes().toStdString(), ignored);
 }
 
 void TempTree::add(std::initializer_list<QByteArray> entries) {

@@ -11,6 +11,9 @@
 class TempTree {
  public:
   explicit TempTree(std::initializer_list<QByteArray> entries = {});
+  ~TempTree();
+  TempTree(const TempTree&) = delete;
+  TempTree& operator=(const TempTree&) = delete;
 
   void add(std::initializer_list<QByteArray> entries);
   void link(const QByteArray& name, const QByteArray& target);
