@@ -43,9 +43,14 @@ QImage decode(const QByteArray& bytes) {
   if (bytes.size() != kHeaderBytes + qsizetype(width) * height * 4) return {};
   QImage image(int(width), int(height), kFormat);
   const uchar* pixel = data + kHeaderBytes;
-  for (int y = 0; y < image.height(); ++y) {
-    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x, pixel += 4) row[x] = qFromLittleEndian<quint32>(pixel);
+  const qsizetype rowBytes = qsizetype(width) * 4;
+  for (int y = 0; y < image.height(); ++y, pixel += rowBytes) {
+    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+      std::memcpy(image.scanLine(y), pixel, std::size_t(rowBytes));  // already in memory order
+    } else {
+      auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (quint32 x = 0; x < width; ++x) row[x] = qFromLittleEndian<quint32>(pixel + 4 * x);
+    }
   }
   return image;
 }
