@@ -89,6 +89,9 @@ CFolderTreeCtrl::CFolderTreeCtrl(QWidget* parent) : QTreeWidget(parent) {
   header()->setMinimumSectionSize(1);  // a set minimum spares measuring every fallback font
   header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   header()->setStretchLastSection(false);
+  // The hidden header's own size would be measured in a bold font, loaded
+  // for that alone; the names decide the column's width.
+  headerItem()->setSizeHint(0, QSize(1, 1));
   connect(this, &QTreeWidget::itemExpanded, this,
           [this](QTreeWidgetItem* item) { OnItemExpanded(item, true); });
   connect(this, &QTreeWidget::itemCollapsed, this,

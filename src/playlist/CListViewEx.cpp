@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QPainter>
 
+#include "playlist/CListHeader.h"
 #include "playlist/PlayListModel.h"
 #include "playlist/PlayListSelection.h"
 #include "playlist/TextFit.h"
@@ -37,6 +38,7 @@ CListViewEx::CListViewEx(QWidget* parent) : QTreeView(parent) {
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   setSortingEnabled(false);
+  setHeader(new CListHeader(this));
   QHeaderView* columns = header();
   columns->setStretchLastSection(false);
   columns->setSectionsMovable(false);

@@ -159,3 +159,17 @@ TEST(ListViewEx, ColumnDraggedToNothingComesBackTenPixelsWide) {
   drawn.image();
   EXPECT_EQ(drawn.view->columnWidth(1), 10);
 }
+
+TEST(ListViewEx, HeaderSectionsHoldTheirTitlesInTheHeaderFont) {
+  DrawnList drawn;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&drawn.window));
+  const QHeaderView* header = drawn.view->header();
+  const QFontMetrics metrics = header->fontMetrics();
+  for (int column = 0; column < header->count(); ++column) {
+    const QString title = drawn.view->model()->headerData(column, Qt::Horizontal).toString();
+    EXPECT_GT(header->sectionSizeHint(column), metrics.horizontalAdvance(title))
+        << title.toStdString();
+  }
+  EXPECT_GT(header->sizeHint().height(), metrics.height());
+  EXPECT_EQ(header->height(), header->sizeHint().height());
+}
