@@ -2,21 +2,21 @@
 # Start-up: time from process start to the first painted main window, for
 # Pelmora and for a minimal Qt window program on the same virtual display. A
 # third program, the minimal window showing one line of Japanese text, is
-# timed for information. hyperfine measures them in alternating rounds, so a
-# machine whose speed drifts (other work, clock changes) weighs on all alike;
-# the figures are medians over every round.
+# timed for information. hyperfine runs each program once per round, the
+# three in turn, so a machine whose speed drifts (other work, clock changes)
+# weighs on all alike; the figures are medians over every round.
 #   bench/startup-bench.sh BUILD_DIR [ROUNDS]
 set -euo pipefail
 build=$(cd "${1:-build/release}" && pwd)
-rounds=${2:-8}
+rounds=${2:-40}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 "$here/../scripts/with-xvfb.sh" env PELMORA_EXIT_AFTER_FIRST_PAINT=1 XDG_CONFIG_HOME="$work/config" \
   XDG_RUNTIME_DIR="$work" bash -c '
-  for round in $(seq "$1"); do
-    hyperfine -N --style none --warmup 1 --runs 5 --export-json "$2/round$round.json" \
+  for round in $(seq 0 "$1"); do
+    hyperfine -N --style none --runs 1 --export-json "$2/round$round.json" \
       --command-name pelmora "$3/src/pelmora" \
       --command-name minimal "$3/bench/minimal_window" \
       --command-name text "$3/bench/minimal_text_window" >/dev/null 2>>"$2/hyperfine.log" ||
@@ -27,6 +27,8 @@ python3 - "$work" <<'PY'
 import glob, json, statistics, sys
 times = {}
 for path in glob.glob(f"{sys.argv[1]}/round*.json"):
+    if path.endswith("/round0.json"):
+        continue  # warm-up
     for result in json.load(open(path))["results"]:
         times.setdefault(result["command"], []).extend(result["times"])
 median = {command: statistics.median(values) for command, values in times.items()}
