@@ -7,10 +7,12 @@
 #include <QImageWriter>
 #include <QSaveFile>
 #include <algorithm>
+#include <map>
 
 #include "tools/ImageInput.h"
 #include "tools/SampleMaker.h"
 #include "zyr/format/Decoder.h"
+#include "zyr/format/EncodingCensus.h"
 #include "zyr/format/FileSink.h"
 #include "zyr/format/FileSource.h"
 #include "zyr/format/Writer.h"
@@ -179,6 +181,12 @@ int ZyrCommand::info(const QStringList& args) {
         << "  durations: " << describeDurations(*reader) << "\n"
         << "  total time: " << QString::number(double(reader->totalDurationMs()) / 1000.0, 'f', 3) << " s\n"
         << "  file size: " << reader->fileSize() << " bytes\n";
+  std::map<std::string, std::uint32_t> encodings;
+  status = zyr::countEncodings(*reader, encodings);
+  if (!status) return fail(args[0] + ": " + QString::fromStdString(status.text()));
+  m_out << "  encodings:\n";
+  for (const auto& [name, frames] : encodings)
+    m_out << "    " << QString::fromStdString(name) << ": " << frames << (frames == 1 ? " frame\n" : " frames\n");
   return 0;
 }
 

@@ -42,15 +42,26 @@ zyr::Status readAll(const Bytes& bytes, std::vector<Bytes>* pictures = nullptr) 
 
 }  // namespace
 
-class ZyrFormatEncoding : public ::testing::TestWithParam<bool> {};
-INSTANTIATE_TEST_SUITE_P(RowDelta, ZyrFormatEncoding, ::testing::Bool());
+// The ways a writer stores pixels: 1.0 rows as they are, 1.0 row deltas,
+// and the coded pixels of 1.1.
+enum class Writing { Plain, RowDelta, Coded };
+
+zyr::WriterOptions optionsFor(Writing writing) {
+  zyr::WriterOptions options;
+  options.coded = writing == Writing::Coded;
+  options.rowDelta = writing == Writing::RowDelta;
+  return options;
+}
+
+class ZyrFormatEncoding : public ::testing::TestWithParam<Writing> {};
+INSTANTIATE_TEST_SUITE_P(Ways, ZyrFormatEncoding,
+                         ::testing::Values(Writing::Plain, Writing::RowDelta, Writing::Coded));
 
 TEST_P(ZyrFormatEncoding, EveryFrameDecodesExactlyInAnyOrder) {
   const auto animation = fixtures::movingSquare(40, 24, 30, 7);
-  zyr::WriterOptions options;
+  zyr::WriterOptions options = optionsFor(GetParam());
   options.keyInterval = 8;
   options.tile = 8;
-  options.rowDelta = GetParam();
   zyr::Status status;
   auto reader = openBytes(fixtures::encode(animation, options), status);
   ASSERT_TRUE(status) << status.text();
@@ -148,8 +159,10 @@ TEST(ZyrFormat, ChangeListStaysBoundedBetweenTakes) {
 
 // A changed bit either gives an error or, where the compressed stream does
 // not depend on it, exactly the original pictures: never different ones.
-TEST(ZyrFormat, EveryTruncationAndEveryDamagedByteIsCaught) {
-  const Bytes good = fixtures::encode(fixtures::movingSquare(12, 10, 4), {3, 12, 120, 4, 0.5, true});
+TEST_P(ZyrFormatEncoding, EveryTruncationAndEveryDamagedByteIsCaught) {
+  zyr::WriterOptions options = optionsFor(GetParam());
+  options.tile = 4;
+  const Bytes good = fixtures::encode(fixtures::movingSquare(12, 10, 4), options);
   std::vector<Bytes> original;
   ASSERT_TRUE(readAll(good, &original));
   for (std::size_t size = 0; size < good.size(); ++size)

@@ -244,7 +244,7 @@ std::vector<HostileFile> hostileFiles() {
       {"huge width", changed(plain, [](RawFile& f) { f.width = 20000; }), "width 20000 out of range 1..16384"},
       {"zero height", changed(plain, [](RawFile& f) { f.height = 0; }), "height 0 out of range"},
       {"later major version", changed(plain, [](RawFile& f) { f.major = 2; }), "unsupported format version 2.0"},
-      {"unknown required feature", changed(plain, [](RawFile& f) { f.required = 1; }), "needs features"},
+      {"unknown required feature", changed(plain, [](RawFile& f) { f.required = 1u << 7; }), "needs features"},
       {"endless frame count", changed(plain, [](RawFile& f) { f.indexCount = 0xFFFFFFFFu; }), "too many frames"},
       {"count beyond the index", changed(plain, [](RawFile& f) { f.indexCount = 1000; }),
        "size does not match the frame count"},

@@ -18,6 +18,14 @@ class ChangeFinder {
   std::vector<Rect> find(const std::uint8_t* before, const std::uint8_t* after, std::size_t stride,
                          std::uint32_t width, std::uint32_t height) const;
 
+  // Shrinks a rectangle to the smallest one holding all its changed pixels
+  // (it must hold at least one). `after` has rows `stride` bytes apart,
+  // `before` rows `beforeStride` apart.
+  static Rect tighten(const std::uint8_t* before, std::size_t beforeStride, const std::uint8_t* after,
+                      std::size_t stride, Rect r);
+  // The smallest rectangle holding all of `rects` (not empty).
+  static Rect bounds(const std::vector<Rect>& rects);
+
  private:
   bool tileChanged(const std::uint8_t* before, const std::uint8_t* after, std::size_t stride,
                    std::uint32_t rows, std::size_t bytes) const;

@@ -24,16 +24,40 @@ Status Decoder::seek(std::uint32_t frame) {
 }
 
 Status Decoder::apply(std::uint32_t frame) {
+  const bool key = m_reader->frame(frame).kind == FrameKind::Key;
+  if (key) m_palette.clear();
+  Status status = m_reader->readFrameHead(frame, m_scratch);
+  if (!status) return status;
+  if (m_scratch.encoding == kEncodingCoded) return applyCoded(frame);
   // A key frame's data is the whole picture: it goes straight into place.
-  if (m_reader->frame(frame).kind == FrameKind::Key) {
+  if (key) {
     m_changedAll = true;
-    return m_reader->readFrame(frame, m_scratch, m_canvas);
+    return m_reader->readPixels(frame, m_scratch, m_canvas);
   }
-  Status status = m_reader->readFrame(frame, m_scratch, m_patch);
+  status = m_reader->readPixels(frame, m_scratch, m_patch);
   if (status) {
     paste(m_scratch.rects);
     noteChanged(m_scratch.rects);
   }
+  return status;
+}
+
+Status Decoder::applyCoded(std::uint32_t frame) {
+  const PixelCoding& coding = m_scratch.coding;
+  if (!coding.palette.empty()) m_palette = coding.palette;
+  if (coding.indexed() && m_palette.empty())
+    return Status::fail("frame " + std::to_string(frame) + ": no palette in force");
+  if (m_reader->frame(frame).kind == FrameKind::Key) {
+    m_changedAll = true;
+    m_canvas.resize(std::size_t(m_reader->canvasBytes()));
+  }
+  const bool referenced = coding.has(kCodingReference);
+  if (referenced) buildReference(coding, m_palette, m_scratch.rects, m_canvas.data(), stride(), m_reference);
+  Status status = m_reader->readPixels(frame, m_scratch, m_patch, referenced ? &m_reference : nullptr);
+  if (!status) return status;
+  status = paintRows(coding, m_palette, m_scratch.rects, m_patch.data(), m_canvas.data(), stride());
+  if (!status) return Status::fail("frame " + std::to_string(frame) + ": " + status.text());
+  noteChanged(m_scratch.rects);
   return status;
 }
 

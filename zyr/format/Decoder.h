@@ -36,6 +36,7 @@ class Decoder {
 
  private:
   Status apply(std::uint32_t frame);
+  Status applyCoded(std::uint32_t frame);
   void paste(const std::vector<Rect>& rects);
   void noteChanged(const std::vector<Rect>& rects);
 
@@ -45,6 +46,8 @@ class Decoder {
   FrameScratch m_scratch;
   std::vector<std::uint8_t> m_canvas;
   std::vector<std::uint8_t> m_patch;
+  std::vector<std::uint8_t> m_reference;
+  std::vector<std::uint32_t> m_palette;  // the palette in force since the key frame
   std::int64_t m_current = -1;
   std::vector<Rect> m_changes;
   bool m_changedAll = true;

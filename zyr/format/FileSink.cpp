@@ -35,6 +35,14 @@ Status FileSink::write(const void* data, std::size_t size) {
   return Status::ok();
 }
 
+Status FileSink::rewrite(std::uint64_t offset, const void* data, std::size_t size) {
+  if (!m_file) return Status::fail("file not open: " + m_path);
+  const bool ok = ::fseeko(m_file, off_t(offset), SEEK_SET) == 0 && std::fwrite(data, 1, size, m_file) == size &&
+                  ::fseeko(m_file, 0, SEEK_END) == 0;
+  if (!ok) return Status::fail("cannot write " + m_path + ": " + std::strerror(errno));
+  return Status::ok();
+}
+
 Status FileSink::commit() {
   if (!m_file) return Status::fail("file not open: " + m_path);
   const bool flushed = std::fflush(m_file) == 0 && ::fsync(::fileno(m_file)) == 0;

@@ -18,6 +18,7 @@ class FileSink : public ByteSink {
 
   Status open(const std::string& path);
   Status write(const void* data, std::size_t size) override;
+  Status rewrite(std::uint64_t offset, const void* data, std::size_t size) override;
   Status commit();
 
  private:

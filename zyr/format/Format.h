@@ -8,7 +8,14 @@ namespace zyr {
 
 inline constexpr std::array<std::uint8_t, 8> kSignature{0x89, 'Z', 'Y', 'R', 0x0D, 0x0A, 0x1A, 0x0A};
 inline constexpr std::uint16_t kMajorVersion = 1;
-inline constexpr std::uint16_t kMinorVersion = 0;
+// A file that uses nothing of 1.1 is written as 1.0, so older readers take it.
+inline constexpr std::uint16_t kMinorVersion = 1;
+inline constexpr std::uint16_t kPlainMinorVersion = 0;
+
+// Required feature bits this reader knows. Bit 0: frames may use the coded
+// pixel encoding (2), which a 1.0 reader cannot decode.
+inline constexpr std::uint32_t kFeatureCodedPixels = 1u << 0;
+inline constexpr std::uint32_t kKnownRequiredFeatures = kFeatureCodedPixels;
 
 // Four-character chunk types, stored as their ASCII bytes in file order.
 inline constexpr std::array<char, 4> kHeadTag{'H', 'E', 'A', 'D'};
@@ -37,6 +44,10 @@ inline constexpr std::uint64_t kMaxTotalDecodedBytes = 1ull << 40;
 // pictures tighter and decodes faster.
 inline constexpr std::uint8_t kEncodingZstdBgra = 0;
 inline constexpr std::uint8_t kEncodingZstdBgraRowDelta = 1;
+// Coded pixels (1.1): indexed or BGRA rows, per-row prediction filters,
+// pixels that keep the picture before, and compression against that picture;
+// described by a PixelCoding record in the frame head's later fields.
+inline constexpr std::uint8_t kEncodingCoded = 2;
 
 enum class FrameKind : std::uint8_t { Key = 0, Delta = 1 };
 
@@ -52,6 +63,7 @@ struct Limits {
   std::uint32_t maxFrames = kMaxFrames;
   std::uint64_t maxCanvasBytes = std::uint64_t(kMaxDimension) * kMaxDimension * 4;
   std::uint64_t maxTotalDecodedBytes = kMaxTotalDecodedBytes;
+  std::uint32_t knownFeatures = kKnownRequiredFeatures;  // 0 reads as a 1.0 reader did
 };
 
 // One entry of the frame index.

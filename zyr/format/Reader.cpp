@@ -45,10 +45,15 @@ void undoRowDelta(const std::vector<Rect>& rects, std::uint8_t* data) {
 }
 
 // The longest frame chunk a frame of `decoded` bytes can need: its head with
-// the most rectangles (one pixel each) and later fields, and zstd's bound.
-std::uint64_t maxFrameLength(std::uint32_t decoded) {
-  return kFrameFixedHead + 4 + 0xFFFFu + 2ull * decoded + ZSTD_compressBound(decoded);
+// the most rectangles and later fields, and zstd's bound. A rectangle holds
+// at least 4 decoded bytes in 1.0 encodings, at least 1 in coded data.
+std::uint64_t maxFrameLength(std::uint32_t decoded, bool coded) {
+  const std::uint64_t rectBytes = (coded ? 8ull : 2ull) * decoded;
+  return kFrameFixedHead + 4 + 0xFFFFu + rectBytes + ZSTD_compressBound(decoded);
 }
+
+// Coded rows may carry a filter byte for every 4 bytes of pixels.
+std::uint64_t maxCodedBytes(std::uint64_t canvasBytes) { return canvasBytes + canvasBytes / 4; }
 
 }  // namespace
 
@@ -99,7 +104,9 @@ Status Reader::readHead(std::uint64_t& headEnd) {
   if (major != kMajorVersion)
     return Status::fail("unsupported format version " + std::to_string(major) + "." +
                         std::to_string(m_minor));
-  if (required != 0) return Status::fail("file needs features this reader does not have");
+  if ((required & ~m_limits.knownFeatures) != 0)
+    return Status::fail("file needs features this reader does not have");
+  m_required = required;
   const std::string range = " out of range 1.." + std::to_string(m_limits.maxDimension);
   if (m_width < 1 || m_width > m_limits.maxDimension)
     return Status::fail("width " + std::to_string(m_width) + range);
@@ -165,7 +172,7 @@ Status Reader::parseEntries(const std::uint8_t* data, std::uint32_t entrySize, s
     if (f.offset < headEnd || f.offset > indexOffset ||
         indexOffset - f.offset < kChunkHeaderSize + std::uint64_t(f.length))
       return Status::fail(frameText(i, "index points outside the file"));
-    if (f.length > maxFrameLength(f.decodedBytes))
+    if (f.length > maxFrameLength(f.decodedBytes, coded()))
       return Status::fail(frameText(i, "chunk longer than its frame can need"));
     if (f.durationMs < kMinDurationMs || f.durationMs > kMaxDurationMs)
       return Status::fail(frameText(i, "duration " + std::to_string(f.durationMs) + " ms out of range"));
@@ -174,9 +181,10 @@ Status Reader::parseEntries(const std::uint8_t* data, std::uint32_t entrySize, s
     if (f.kind == FrameKind::Key) lastKey = i;
     if (i == 0 && f.kind != FrameKind::Key) return Status::fail("first frame is not a key frame");
     if (f.keyFrame != lastKey) return Status::fail(frameText(i, "wrong key frame in the index"));
-    if (f.decodedBytes % 4 != 0 || f.decodedBytes > canvasBytes() ||
-        (f.kind == FrameKind::Key && f.decodedBytes != canvasBytes()))
-      return Status::fail(frameText(i, "bad decoded size in the index"));
+    const bool badSize = coded() ? f.decodedBytes > maxCodedBytes(canvasBytes()) || (f.kind == FrameKind::Key && f.decodedBytes == 0)
+                                 : f.decodedBytes % 4 != 0 || f.decodedBytes > canvasBytes() ||
+                                       (f.kind == FrameKind::Key && f.decodedBytes != canvasBytes());
+    if (badSize) return Status::fail(frameText(i, "bad decoded size in the index"));
     m_totalDurationMs += f.durationMs;
     decodedTotal += f.decodedBytes;
   }
@@ -185,21 +193,21 @@ Status Reader::parseEntries(const std::uint8_t* data, std::uint32_t entrySize, s
 }
 
 Status Reader::readFrame(std::uint32_t i, FrameScratch& scratch, std::vector<std::uint8_t>& pixels) const {
+  Status status = readFrameHead(i, scratch);
+  return status ? readPixels(i, scratch, pixels) : status;
+}
+
+Status Reader::readFrameHead(std::uint32_t i, FrameScratch& scratch) const {
   if (i >= m_frames.size()) return Status::fail(frameText(i, "no such frame"));
   if (!scratch.context()) return Status::fail("out of memory");
   const FrameInfo& f = m_frames[i];
   scratch.chunk.resize(kChunkHeaderSize + std::size_t(f.length));
   if (!m_source->readAt(f.offset, scratch.chunk.data(), scratch.chunk.size()))
     return Status::fail(frameText(i, "cannot be read"));
-  std::uint64_t dataStart = 0;
-  std::uint32_t compressed = 0;
-  Status status = parseFrameHead(i, scratch, dataStart, compressed);
-  if (!status) return status;
-  return decompress(i, scratch.chunk.data() + dataStart, compressed, scratch, pixels);
+  return parseFrameHead(i, scratch);
 }
 
-Status Reader::parseFrameHead(std::uint32_t i, FrameScratch& scratch, std::uint64_t& dataStart,
-                              std::uint32_t& compressed) const {
+Status Reader::parseFrameHead(std::uint32_t i, FrameScratch& scratch) const {
   const FrameInfo& f = m_frames[i];
   ByteCursor c(scratch.chunk.data(), scratch.chunk.size());
   if (!c.tag(kFrameTag) || c.u32() != f.length)
@@ -211,12 +219,13 @@ Status Reader::parseFrameHead(std::uint32_t i, FrameScratch& scratch, std::uint6
   const std::uint16_t extra = c.u16();
   const std::uint32_t duration = c.u32();
   const std::uint32_t decoded = c.u32();
-  compressed = c.u32();
+  const std::uint32_t compressed = c.u32();
   const std::uint32_t rectCount = c.u32();
   if (c.overrun() || rectCount > c.remaining() / kRectSize)
     return Status::fail(frameText(i, "damaged (bad rectangle count)"));
   scratch.rects.resize(rectCount);
   for (Rect& r : scratch.rects) r = Rect{c.u16(), c.u16(), c.u16(), c.u16()};
+  const std::size_t extraStart = c.position();
   c.skip(extra);
   const std::size_t headEnd = c.position();
   const std::uint32_t storedCrc = c.u32();
@@ -226,8 +235,9 @@ Status Reader::parseFrameHead(std::uint32_t i, FrameScratch& scratch, std::uint6
     return Status::fail(frameText(i, "damaged (checksum mismatch)"));
   if (number != i || kind != std::uint8_t(f.kind) || duration != f.durationMs || decoded != f.decodedBytes)
     return Status::fail(frameText(i, "does not match the index"));
-  if (encoding != kEncodingZstdBgra && encoding != kEncodingZstdBgraRowDelta)
-    return Status::fail(frameText(i, "unknown pixel encoding"));
+  const bool known = encoding == kEncodingZstdBgra || encoding == kEncodingZstdBgraRowDelta ||
+                     (encoding == kEncodingCoded && coded());
+  if (!known) return Status::fail(frameText(i, "unknown pixel encoding"));
   scratch.encoding = encoding;
   std::uint64_t area = 0;
   for (const Rect& r : scratch.rects) {
@@ -235,15 +245,38 @@ Status Reader::parseFrameHead(std::uint32_t i, FrameScratch& scratch, std::uint6
       return Status::fail(frameText(i, "rectangle outside the picture"));
     area += r.area();
   }
-  if (area * 4 != decoded) return Status::fail(frameText(i, "rectangles do not match the decoded size"));
   if (f.kind == FrameKind::Key && !(rectCount == 1 && scratch.rects[0] == Rect{0, 0, m_width, m_height}))
     return Status::fail(frameText(i, "key frame does not cover the picture"));
-  dataStart = c.position();
+  if (encoding == kEncodingCoded) {
+    Status status = checkCoding(i, scratch, extraStart, extra);
+    if (!status) return status;
+  } else if (area * 4 != decoded) {
+    return Status::fail(frameText(i, "rectangles do not match the decoded size"));
+  }
+  scratch.dataStart = c.position();
+  scratch.dataSize = compressed;
   return Status::ok();
 }
 
-Status Reader::decompress(std::uint32_t i, const std::uint8_t* data, std::uint32_t size,
-                          FrameScratch& scratch, std::vector<std::uint8_t>& pixels) const {
+Status Reader::checkCoding(std::uint32_t i, FrameScratch& scratch, std::size_t extraStart,
+                           std::uint16_t extra) const {
+  PixelCoding& coding = scratch.coding;
+  Status status = PixelCoding::parse(scratch.chunk.data() + extraStart, extra, coding);
+  if (!status) return Status::fail(frameText(i, status.text()));
+  const FrameInfo& f = m_frames[i];
+  if (f.kind == FrameKind::Key && (coding.has(kCodingKeep) || coding.has(kCodingReference)))
+    return Status::fail(frameText(i, "key frame refers to a picture before it"));
+  if (f.kind == FrameKind::Key && coding.indexed() && coding.palette.empty())
+    return Status::fail(frameText(i, "key frame without a palette"));
+  if (coding.dataSize(scratch.rects) != f.decodedBytes)
+    return Status::fail(frameText(i, "rectangles do not match the decoded size"));
+  return Status::ok();
+}
+
+Status Reader::readPixels(std::uint32_t i, FrameScratch& scratch, std::vector<std::uint8_t>& pixels,
+                          const std::vector<std::uint8_t>* reference) const {
+  const std::uint8_t* data = scratch.chunk.data() + scratch.dataStart;
+  const std::uint32_t size = scratch.dataSize;
   const std::uint32_t decoded = m_frames[i].decodedBytes;
   if (decoded == 0) {
     pixels.clear();
@@ -253,9 +286,14 @@ Status Reader::decompress(std::uint32_t i, const std::uint8_t* data, std::uint32
   if (!hasContentChecksum(data, size)) return Status::fail(frameText(i, "damaged pixel data (no checksum)"));
   if (ZSTD_getFrameContentSize(data, size) != decoded || ZSTD_findFrameCompressedSize(data, size) != size)
     return Status::fail(frameText(i, "damaged pixel data (sizes do not match)"));
+  const bool referenced = scratch.encoding == kEncodingCoded && scratch.coding.has(kCodingReference);
+  if (referenced && (!reference || reference->size() != decoded))
+    return Status::fail(frameText(i, "no picture to compare against"));
   // Only data whose own header agrees gets a buffer: a few bytes that merely
   // claim a large picture cost nothing.
   pixels.resize(decoded);
+  ZSTD_DCtx_reset(scratch.context(), ZSTD_reset_session_only);
+  if (referenced) ZSTD_DCtx_refPrefix(scratch.context(), reference->data(), reference->size());
   const std::size_t got = ZSTD_decompressDCtx(scratch.context(), pixels.data(), decoded, data, size);
   if (ZSTD_isError(got)) {
     const bool checksum = ZSTD_getErrorCode(got) == ZSTD_error_checksum_wrong;

@@ -6,6 +6,7 @@
 
 #include "zyr/format/ByteSource.h"
 #include "zyr/format/Format.h"
+#include "zyr/format/PixelCoding.h"
 #include "zyr/format/Status.h"
 
 struct ZSTD_DCtx_s;
@@ -23,6 +24,9 @@ class FrameScratch {
   std::vector<std::uint8_t> chunk;  // the frame's chunk as stored
   std::vector<Rect> rects;          // the rectangles its pixel data covers
   std::uint8_t encoding = 0;
+  PixelCoding coding;               // how coded pixel data is laid out (encoding 2)
+  std::size_t dataStart = 0;        // where the pixel data starts in `chunk`
+  std::uint32_t dataSize = 0;       // its compressed size
   ZSTD_DCtx_s* context() const { return m_context; }
 
  private:
@@ -41,6 +45,7 @@ class Reader {
   std::uint32_t width() const { return m_width; }
   std::uint32_t height() const { return m_height; }
   std::uint16_t minorVersion() const { return m_minor; }
+  std::uint32_t requiredFeatures() const { return m_required; }
   std::uint32_t frameCount() const { return std::uint32_t(m_frames.size()); }
   const FrameInfo& frame(std::uint32_t i) const { return m_frames[i]; }
   const std::vector<FrameInfo>& frames() const { return m_frames; }
@@ -49,9 +54,17 @@ class Reader {
   std::uint64_t fileSize() const { return m_source ? m_source->size() : 0; }
   std::uint32_t keyFrameCount() const;
 
-  // Reads frame i's chunk, checks it against the index and its checksums and
-  // decompresses its pixel data into `pixels` (resized to the frame's decoded
-  // size). The rectangles the data covers are left in scratch.rects.
+  // Reads frame i's chunk and checks its head against the index and its
+  // checksum; leaves the rectangles, the encoding and the pixel coding in
+  // `scratch`.
+  Status readFrameHead(std::uint32_t i, FrameScratch& scratch) const;
+  // Decompresses the pixel data of the frame readFrameHead() read into
+  // `pixels` (resized to the frame's decoded size), against `reference` when
+  // the frame is compressed against the picture before, and undoes the row
+  // delta of encoding 1. Coded data (encoding 2) is left as stored.
+  Status readPixels(std::uint32_t i, FrameScratch& scratch, std::vector<std::uint8_t>& pixels,
+                    const std::vector<std::uint8_t>* reference = nullptr) const;
+  // Both of the above, for frames that need no reference.
   Status readFrame(std::uint32_t i, FrameScratch& scratch, std::vector<std::uint8_t>& pixels) const;
 
  private:
@@ -59,16 +72,16 @@ class Reader {
   Status readIndex(std::uint64_t headEnd);
   Status parseEntries(const std::uint8_t* data, std::uint32_t entrySize, std::uint32_t count,
                       std::uint64_t headEnd, std::uint64_t indexOffset);
-  Status parseFrameHead(std::uint32_t i, FrameScratch& scratch, std::uint64_t& dataStart,
-                        std::uint32_t& compressed) const;
-  Status decompress(std::uint32_t i, const std::uint8_t* data, std::uint32_t size,
-                    FrameScratch& scratch, std::vector<std::uint8_t>& pixels) const;
+  Status parseFrameHead(std::uint32_t i, FrameScratch& scratch) const;
+  Status checkCoding(std::uint32_t i, FrameScratch& scratch, std::size_t extraStart, std::uint16_t extra) const;
+  bool coded() const { return (m_required & kFeatureCodedPixels) != 0; }
 
   std::shared_ptr<const ByteSource> m_source;
   Limits m_limits;
   std::uint32_t m_width = 0;
   std::uint32_t m_height = 0;
   std::uint16_t m_minor = 0;
+  std::uint32_t m_required = 0;
   std::vector<FrameInfo> m_frames;
   std::uint64_t m_totalDurationMs = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <zstd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "zyr/format/ByteCursor.h"
@@ -52,6 +53,26 @@ Status Writer::put(const std::vector<std::uint8_t>& bytes) {
   return status;
 }
 
+namespace {
+
+std::vector<std::uint8_t> headerBytes(std::uint32_t width, std::uint32_t height, bool coded) {
+  std::vector<std::uint8_t> out;
+  ByteAppender a(out);
+  a.bytes(kSignature);
+  a.bytes(kHeadTag);
+  a.u32(kHeadFieldsSize + 4);
+  a.u16(kMajorVersion);
+  a.u16(coded ? kMinorVersion : kPlainMinorVersion);
+  a.u32(width);
+  a.u32(height);
+  a.u32(coded ? kFeatureCodedPixels : 0);  // required features
+  a.u32(0);                                // optional features
+  appendCrc(out, kSignature.size() + kChunkHeaderSize);
+  return out;
+}
+
+}  // namespace
+
 Status Writer::begin(std::uint32_t width, std::uint32_t height) {
   if (m_begun) return Status::fail("writer already begun");
   if (!m_context) return Status::fail("out of memory");
@@ -60,23 +81,23 @@ Status Writer::begin(std::uint32_t width, std::uint32_t height) {
   m_width = width;
   m_height = height;
   m_begun = true;
-  std::vector<std::uint8_t> out;
-  ByteAppender a(out);
-  a.bytes(kSignature);
-  a.bytes(kHeadTag);
-  a.u32(kHeadFieldsSize + 4);
-  a.u16(kMajorVersion);
-  a.u16(kMinorVersion);
-  a.u32(width);
-  a.u32(height);
-  a.u32(0);  // required features
-  a.u32(0);  // optional features
-  appendCrc(out, kSignature.size() + kChunkHeaderSize);
-  return put(out);
+  m_coder = FrameCoder(width, height);
+  // Written as 1.0; settleHeader() marks the file 1.1 once a frame needs it.
+  return put(headerBytes(width, height, false));
+}
+
+Status Writer::settleHeader() {
+  if (!m_usedCoded) return Status::ok();
+  const std::vector<std::uint8_t> header = headerBytes(m_width, m_height, true);
+  return m_sink.rewrite(0, header.data(), header.size());
+}
+
+bool Writer::keyFrameDue() const {
+  return m_index.empty() || m_index.size() - m_lastKey >= m_options.keyInterval;
 }
 
 bool Writer::wantsKeyFrame(const std::vector<Rect>& rects) const {
-  if (m_index.empty() || m_index.size() - m_lastKey >= m_options.keyInterval) return true;
+  if (keyFrameDue()) return true;
   std::uint64_t area = 0;
   for (const Rect& r : rects) area += r.area();
   return double(area) >= m_options.keyAreaFraction * double(m_width) * m_height;
@@ -84,18 +105,117 @@ bool Writer::wantsKeyFrame(const std::vector<Rect>& rects) const {
 
 Status Writer::addFrame(const std::uint8_t* bgra, std::size_t stride, std::uint32_t durationMs) {
   if (!m_begun || m_finished) return Status::fail("writer not ready for frames");
+  if (m_index.size() >= kMaxFrames) return Status::fail("too many frames");
+  if (durationMs < kMinDurationMs || durationMs > kMaxDurationMs)
+    return Status::fail("frame duration out of range 1..3600000 ms");
+  Status status = m_options.coded ? addCodedFrame(bgra, stride, durationMs) : addPlainFrame(bgra, stride, durationMs);
+  if (status) keepPicture(bgra, stride);
+  return status;
+}
+
+void Writer::keepPicture(const std::uint8_t* bgra, std::size_t stride) {
   const std::size_t rowBytes = std::size_t(m_width) * 4;
+  m_previous.resize(rowBytes * m_height);
+  for (std::uint32_t y = 0; y < m_height; ++y) std::memcpy(&m_previous[y * rowBytes], bgra + y * stride, rowBytes);
+}
+
+Status Writer::addPlainFrame(const std::uint8_t* bgra, std::size_t stride, std::uint32_t durationMs) {
   std::vector<Rect> rects;
   if (!m_index.empty()) rects = m_finder.find(m_previous.data(), bgra, stride, m_width, m_height);
   const bool key = wantsKeyFrame(rects);
   if (key) rects = {Rect{0, 0, m_width, m_height}};
   gather(bgra, stride, rects);
-  m_previous.resize(rowBytes * m_height);
-  for (std::uint32_t y = 0; y < m_height; ++y) std::memcpy(&m_previous[y * rowBytes], bgra + y * stride, rowBytes);
   if (m_options.rowDelta) applyRowDelta(rects, m_patch.data());
-  return emitFrame(key ? FrameKind::Key : FrameKind::Delta,
-                   m_options.rowDelta ? kEncodingZstdBgraRowDelta : kEncodingZstdBgra, durationMs, rects,
-                   m_patch.data(), m_patch.size());
+  const FrameKind kind = key ? FrameKind::Key : FrameKind::Delta;
+  Status status = compress(m_patch.data(), m_patch.size(), nullptr, key ? m_options.keyLevel : m_options.level);
+  if (!status) return status;
+  return emitFrame(kind, m_options.rowDelta ? kEncodingZstdBgraRowDelta : kEncodingZstdBgra, durationMs, rects, {},
+                   m_compressed.data(), m_compressed.size(), m_patch.size());
+}
+
+// The changed rectangles found on the tile grid, each shrunk to its changed
+// pixels; and, where there are several, the one box around them all, which
+// packs better when the pixels between them cost little.
+std::vector<std::vector<Rect>> Writer::changedRectSets(const std::uint8_t* bgra, std::size_t stride) const {
+  std::vector<Rect> tiles = m_finder.find(m_previous.data(), bgra, stride, m_width, m_height);
+  if (tiles.empty()) return {};
+  const std::size_t previousStride = std::size_t(m_width) * 4;
+  for (Rect& r : tiles) r = ChangeFinder::tighten(m_previous.data(), previousStride, bgra, stride, r);
+  if (tiles.size() == 1) return {tiles};
+  const Rect box = ChangeFinder::tighten(m_previous.data(), previousStride, bgra, stride, ChangeFinder::bounds(tiles));
+  return {tiles, {box}};
+}
+
+Status Writer::addCodedFrame(const std::uint8_t* bgra, std::size_t stride, std::uint32_t durationMs) {
+  std::vector<std::vector<Rect>> rectSets;
+  if (!keyFrameDue()) {
+    rectSets = changedRectSets(bgra, stride);
+    // Nothing changed: an empty delta frame, which every reader knows.
+    if (rectSets.empty()) return emitFrame(FrameKind::Delta, kEncodingZstdBgra, durationMs, {}, {}, nullptr, 0, 0);
+  }
+  std::vector<CodingPlan> plans = m_coder.deltaPlans(rectSets);
+  const bool mayBeKey = rectSets.empty() || wantsKeyFrame(rectSets.front());
+  if (mayBeKey) {
+    const std::vector<CodingPlan> keys = m_coder.keyPlans();
+    plans.insert(plans.end(), keys.begin(), keys.end());
+  }
+  CodingPlan best;
+  Status status = choosePlan(plans, bgra, stride, best);
+  if (!status) return status;
+  const std::uint8_t* previous = m_previous.empty() ? nullptr : m_previous.data();
+  if (!m_coder.build(best, bgra, stride, previous, m_coded)) return Status::fail("no way to store the frame");
+  const int level = m_coded.data.size() > (2u << 20) ? std::min(m_options.largeLevel, m_options.level)
+                                                     : (best.kind == FrameKind::Key ? m_options.keyLevel : m_options.level);
+  status = compress(m_coded.data.data(), m_coded.data.size(), best.reference ? &m_coded.reference : nullptr, level);
+  if (!status) return status;
+  std::vector<std::uint8_t> extra;
+  m_coded.coding.append(extra);
+  status = emitFrame(best.kind, kEncodingCoded, durationMs, best.rects, extra, m_compressed.data(),
+                     m_compressed.size(), m_coded.data.size());
+  if (status) {
+    m_coder.accept(m_coded);
+    m_usedCoded = true;
+  }
+  return status;
+}
+
+// Compresses every plan at the quick trial level and keeps the smallest; a
+// key frame wins unless it costs noticeably more, as it makes seeking cheap.
+Status Writer::choosePlan(const std::vector<CodingPlan>& plans, const std::uint8_t* bgra, std::size_t stride,
+                          CodingPlan& best) {
+  const std::uint8_t* previous = m_previous.empty() ? nullptr : m_previous.data();
+  double bestDelta = 0, bestKey = 0;
+  CodingPlan delta, key;
+  for (const CodingPlan& plan : plans) {
+    if (!m_coder.build(plan, bgra, stride, previous, m_coded)) continue;
+    Status status = compress(m_coded.data.data(), m_coded.data.size(), plan.reference ? &m_coded.reference : nullptr,
+                             m_options.trialLevel);
+    if (!status) return status;
+    const double size = double(m_compressed.size() + 8 * plan.rects.size() + 4 * m_coded.coding.palette.size());
+    const bool isKey = plan.kind == FrameKind::Key;
+    double& bestSize = isKey ? bestKey : bestDelta;
+    if (bestSize == 0 || size < bestSize) {
+      bestSize = size;
+      (isKey ? key : delta) = plan;
+    }
+  }
+  if (bestKey == 0 && bestDelta == 0) return Status::fail("no way to store the frame");
+  const bool takeKey = bestDelta == 0 || (bestKey > 0 && bestKey <= m_options.keyPreference * bestDelta);
+  best = takeKey ? key : delta;
+  return Status::ok();
+}
+
+Status Writer::compress(const std::uint8_t* data, std::size_t size, const std::vector<std::uint8_t>* reference,
+                        int level) {
+  m_compressed.resize(size ? ZSTD_compressBound(size) : 0);
+  if (size == 0) return Status::ok();
+  ZSTD_CCtx_reset(m_context, ZSTD_reset_session_only);
+  ZSTD_CCtx_setParameter(m_context, ZSTD_c_compressionLevel, level);
+  if (reference) ZSTD_CCtx_refPrefix(m_context, reference->data(), reference->size());
+  const std::size_t packed = ZSTD_compress2(m_context, m_compressed.data(), m_compressed.size(), data, size);
+  if (ZSTD_isError(packed)) return Status::fail(std::string("compression failed: ") + ZSTD_getErrorName(packed));
+  m_compressed.resize(packed);
+  return Status::ok();
 }
 
 void Writer::gather(const std::uint8_t* bgra, std::size_t stride, const std::vector<Rect>& rects) {
@@ -107,19 +227,9 @@ void Writer::gather(const std::uint8_t* bgra, std::size_t stride, const std::vec
     }
 }
 
-Status Writer::emitFrame(FrameKind kind, std::uint8_t encoding, std::uint32_t durationMs,
-                         const std::vector<Rect>& rects, const std::uint8_t* pixels, std::size_t size) {
-  if (m_index.size() >= kMaxFrames) return Status::fail("too many frames");
-  if (durationMs < kMinDurationMs || durationMs > kMaxDurationMs)
-    return Status::fail("frame duration out of range 1..3600000 ms");
-  m_compressed.resize(size ? ZSTD_compressBound(size) : 0);
-  std::size_t packed = 0;
-  if (size > 0) {
-    ZSTD_CCtx_setParameter(m_context, ZSTD_c_compressionLevel,
-                           kind == FrameKind::Key ? m_options.keyLevel : m_options.level);
-    packed = ZSTD_compress2(m_context, m_compressed.data(), m_compressed.size(), pixels, size);
-    if (ZSTD_isError(packed)) return Status::fail(std::string("compression failed: ") + ZSTD_getErrorName(packed));
-  }
+Status Writer::emitFrame(FrameKind kind, std::uint8_t encoding, std::uint32_t durationMs, const std::vector<Rect>& rects,
+                         const std::vector<std::uint8_t>& extra, const std::uint8_t* packed, std::size_t packedSize,
+                         std::size_t decodedSize) {
   if (kind == FrameKind::Key) m_lastKey = frameCount();
   m_chunk.clear();
   ByteAppender a(m_chunk);
@@ -128,10 +238,10 @@ Status Writer::emitFrame(FrameKind kind, std::uint8_t encoding, std::uint32_t du
   a.u32(frameCount());
   a.u8(std::uint8_t(kind));
   a.u8(encoding);
-  a.u16(0);
+  a.u16(std::uint16_t(extra.size()));
   a.u32(durationMs);
-  a.u32(std::uint32_t(size));
-  a.u32(std::uint32_t(packed));
+  a.u32(std::uint32_t(decodedSize));
+  a.u32(std::uint32_t(packedSize));
   a.u32(std::uint32_t(rects.size()));
   for (const Rect& r : rects) {
     a.u16(std::uint16_t(r.x));
@@ -139,11 +249,12 @@ Status Writer::emitFrame(FrameKind kind, std::uint8_t encoding, std::uint32_t du
     a.u16(std::uint16_t(r.w));
     a.u16(std::uint16_t(r.h));
   }
+  a.bytes(extra.data(), extra.size());
   appendCrc(m_chunk, kChunkHeaderSize);
-  a.bytes(m_compressed.data(), packed);
+  a.bytes(packed, packedSize);
   setLength(m_chunk);
   m_index.push_back(FrameInfo{m_offset, std::uint32_t(m_chunk.size() - kChunkHeaderSize), durationMs,
-                              std::uint32_t(size), m_lastKey, kind});
+                              std::uint32_t(decodedSize), m_lastKey, kind});
   return put(m_chunk);
 }
 
@@ -175,7 +286,8 @@ Status Writer::finish() {
   a.bytes(kEndTag);
   a.u64(indexOffset);
   appendCrc(out, trailer);
-  return put(out);
+  Status status = put(out);
+  return status ? settleHeader() : status;
 }
 
 }  // namespace zyr

@@ -6,6 +6,7 @@
 #include "zyr/format/ByteSink.h"
 #include "zyr/format/ChangeFinder.h"
 #include "zyr/format/Format.h"
+#include "zyr/format/FrameCoder.h"
 #include "zyr/format/Status.h"
 
 struct ZSTD_CCtx_s;
@@ -13,14 +14,21 @@ struct ZSTD_CCtx_s;
 namespace zyr {
 
 struct WriterOptions {
-  // zstd levels. Whole pictures decode markedly faster from higher levels,
-  // and every jump starts at one, so key frames are packed harder.
-  int level = 7;
-  int keyLevel = 15;
+  // zstd levels. In 1.0 frames whole pictures decode markedly faster from
+  // higher levels, and every jump starts at one, so key frames are packed
+  // harder. Coded frames use `level` (`largeLevel` past a few megabytes, so
+  // video stays quick to encode), after their plans were compared at
+  // `trialLevel`.
+  int level = 19;
+  int keyLevel = 19;
+  int largeLevel = 15;
+  int trialLevel = 3;
   std::uint32_t keyInterval = 120;   // a key frame at least this often (bounds random access)
-  std::uint32_t tile = 32;           // grid on which changed rectangles are found
-  double keyAreaFraction = 0.5;      // a frame changing at least this much is stored whole
-  bool rowDelta = true;              // store rows as differences from the row above
+  std::uint32_t tile = 16;           // grid on which changed rectangles are found
+  double keyAreaFraction = 0.5;      // a frame changing at least this much may be stored whole
+  double keyPreference = 1.25;       // ... and is, when that costs at most this much more
+  bool coded = true;                 // coded pixels (1.1) where they pack smaller; false: 1.0 only
+  bool rowDelta = true;              // 1.0 frames: rows as differences from the row above
 };
 
 // Writes a ZYR file: header, one chunk per frame, frame index and end record.
@@ -44,10 +52,20 @@ class Writer {
 
  private:
   Status put(const std::vector<std::uint8_t>& bytes);
-  Status emitFrame(FrameKind kind, std::uint8_t encoding, std::uint32_t durationMs,
-                   const std::vector<Rect>& rects, const std::uint8_t* pixels, std::size_t size);
+  Status emitFrame(FrameKind kind, std::uint8_t encoding, std::uint32_t durationMs, const std::vector<Rect>& rects,
+                   const std::vector<std::uint8_t>& extra, const std::uint8_t* packed, std::size_t packedSize,
+                   std::size_t decodedSize);
+  Status compress(const std::uint8_t* data, std::size_t size, const std::vector<std::uint8_t>* reference, int level);
+  Status addPlainFrame(const std::uint8_t* bgra, std::size_t stride, std::uint32_t durationMs);
+  Status addCodedFrame(const std::uint8_t* bgra, std::size_t stride, std::uint32_t durationMs);
+  std::vector<std::vector<Rect>> changedRectSets(const std::uint8_t* bgra, std::size_t stride) const;
+  Status choosePlan(const std::vector<CodingPlan>& plans, const std::uint8_t* bgra, std::size_t stride,
+                    CodingPlan& best);
+  void keepPicture(const std::uint8_t* bgra, std::size_t stride);
   void gather(const std::uint8_t* bgra, std::size_t stride, const std::vector<Rect>& rects);
   bool wantsKeyFrame(const std::vector<Rect>& rects) const;
+  bool keyFrameDue() const;
+  Status settleHeader();
 
   ByteSink& m_sink;
   WriterOptions m_options;
@@ -58,12 +76,15 @@ class Writer {
   std::uint64_t m_offset = 0;
   std::uint32_t m_lastKey = 0;
   bool m_begun = false;
+  bool m_usedCoded = false;
   bool m_finished = false;
   std::vector<FrameInfo> m_index;
   std::vector<std::uint8_t> m_previous;
   std::vector<std::uint8_t> m_patch;
   std::vector<std::uint8_t> m_compressed;
   std::vector<std::uint8_t> m_chunk;
+  FrameCoder m_coder{1, 1};
+  CodedFrame m_coded;
 };
 
 }  // namespace zyr

@@ -1,0 +1,262 @@
+#include "zyr/format/PixelCoding.h"
+
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+
+#include "zyr/format/ByteCursor.h"
+
+namespace zyr {
+
+// Pictures are handled as 32-bit words whose little-endian bytes are blue,
+// green, red, alpha.
+static_assert(std::endian::native == std::endian::little, "pixel words assume a little-endian machine");
+
+namespace {
+
+bool validBits(std::uint8_t bits) { return bits == 1 || bits == 2 || bits == 4 || bits == 8; }
+
+std::uint32_t loadPixel(const std::uint8_t* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+void storePixel(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
+
+std::uint8_t paeth(int left, int up, int upLeft) {
+  const int estimate = left + up - upLeft;
+  const int toLeft = std::abs(estimate - left), toUp = std::abs(estimate - up), toUpLeft = std::abs(estimate - upLeft);
+  if (toLeft <= toUp && toLeft <= toUpLeft) return std::uint8_t(left);
+  return std::uint8_t(toUp <= toUpLeft ? up : upLeft);
+}
+
+// The prediction of byte i from the row so far (`row`, already plain) and
+// the row above (null: zeros).
+std::uint8_t predict(RowFilter filter, const std::uint8_t* row, const std::uint8_t* above, std::size_t i) {
+  const int left = i >= 4 ? row[i - 4] : 0;
+  const int up = above ? above[i] : 0;
+  const int upLeft = above && i >= 4 ? above[i - 4] : 0;
+  switch (filter) {
+    case RowFilter::None: return 0;
+    case RowFilter::Left: return std::uint8_t(left);
+    case RowFilter::Up: return std::uint8_t(up);
+    case RowFilter::Average: return std::uint8_t((left + up) >> 1);
+    case RowFilter::Paeth: return paeth(left, up, upLeft);
+    case RowFilter::Gradient: return std::uint8_t(left + up - upLeft);
+  }
+  return 0;
+}
+
+void unfilterUp(const std::uint8_t* coded, const std::uint8_t* above, std::size_t n, std::uint8_t* out) {
+  if (!above) {
+    if (out != coded) std::memcpy(out, coded, n);
+    return;
+  }
+  for (std::size_t i = 0; i < n; ++i) out[i] = std::uint8_t(coded[i] + above[i]);
+}
+
+// Pixels are taken from bits packed into the row's bytes, leftmost highest.
+std::uint32_t indexAt(const std::uint8_t* row, std::uint32_t x, std::uint8_t bits) {
+  if (bits == 8) return row[x];
+  const std::uint32_t perByte = 8u / bits;
+  const std::uint32_t shift = 8u - bits * (x % perByte + 1);
+  return (row[x / perByte] >> shift) & ((1u << bits) - 1);
+}
+
+Status paintIndexedRow(const PixelCoding& coding, const std::vector<std::uint32_t>& palette, const std::uint8_t* row,
+                       std::uint32_t width, std::uint8_t* out) {
+  const bool keep = coding.has(kCodingKeep);
+  const std::uint32_t size = std::uint32_t(palette.size());
+  bool outside = false;
+  for (std::uint32_t x = 0; x < width; ++x) {
+    const std::uint32_t index = indexAt(row, x, coding.bits);
+    if (keep && index == coding.keep) continue;
+    outside |= index >= size;
+    storePixel(out + std::size_t(x) * 4, palette[index < size ? index : 0]);
+  }
+  return outside ? Status::fail("colour index outside the palette") : Status::ok();
+}
+
+Status paintBgraRows(const PixelCoding& coding, const Rect& r, std::uint8_t* data, std::uint8_t* picture,
+                     std::size_t stride) {
+  const bool filtered = coding.has(kCodingRowFilters);
+  const bool keep = coding.has(kCodingKeep);
+  const std::size_t pixelBytes = std::size_t(r.w) * 4;
+  const std::size_t rowBytes = std::size_t(coding.rowBytes(r.w));
+  for (std::uint32_t y = 0; y < r.h; ++y) {
+    std::uint8_t* stored = data + y * rowBytes;
+    std::uint8_t* pixels = stored + (filtered ? 1 : 0);
+    std::uint8_t* target = picture + (r.y + y) * stride + std::size_t(r.x) * 4;
+    if (!keep) {
+      // Without keep the stored rows are the picture's rows, so the row
+      // above is the one just written into the picture: one pass.
+      const std::uint8_t* above = y > 0 ? target - stride : nullptr;
+      if (!filtered) std::memcpy(target, pixels, pixelBytes);
+      else if (!unfilterRow(stored[0], pixels, above, pixelBytes, target)) return Status::fail("unknown row filter");
+      continue;
+    }
+    const std::uint8_t* above = y > 0 ? pixels - rowBytes : nullptr;
+    if (filtered && !unfilterRow(stored[0], pixels, above, pixelBytes, pixels))
+      return Status::fail("unknown row filter");
+    for (std::uint32_t x = 0; x < r.w; ++x) {
+      const std::uint32_t v = loadPixel(pixels + std::size_t(x) * 4);
+      if (v != coding.keep) storePixel(target + std::size_t(x) * 4, v);
+    }
+  }
+  return Status::ok();
+}
+
+}  // namespace
+
+void PixelCoding::append(std::vector<std::uint8_t>& out) const {
+  ByteAppender a(out);
+  a.u8(std::uint8_t(model));
+  a.u8(flags);
+  a.u8(bits);
+  a.u8(0);
+  a.u32(keep);
+  a.u16(std::uint16_t(palette.size()));
+  a.u16(0);
+  for (std::uint32_t colour : palette) a.u32(colour);
+}
+
+Status PixelCoding::parse(const std::uint8_t* data, std::size_t size, PixelCoding& coding) {
+  ByteCursor c(data, size);
+  const std::uint8_t model = c.u8();
+  coding.flags = c.u8();
+  coding.bits = c.u8();
+  c.skip(1);
+  coding.keep = c.u32();
+  const std::uint16_t paletteSize = c.u16();
+  c.skip(2);
+  if (c.overrun() || paletteSize > kMaxPaletteSize || c.remaining() < std::size_t(paletteSize) * 4)
+    return Status::fail("damaged pixel coding (too short)");
+  coding.palette.resize(paletteSize);
+  for (std::uint32_t& colour : coding.palette) colour = c.u32();
+  if (model > 1) return Status::fail("unknown colour model");
+  coding.model = ColourModel(model);
+  if ((coding.flags & ~kCodingKnownFlags) != 0) return Status::fail("unknown pixel coding flags");
+  if (!coding.indexed()) {
+    if (coding.bits != 0 || paletteSize != 0) return Status::fail("damaged pixel coding (palette on BGRA rows)");
+    return Status::ok();
+  }
+  if (!validBits(coding.bits)) return Status::fail("damaged pixel coding (bits per index)");
+  if (coding.has(kCodingRowFilters)) return Status::fail("damaged pixel coding (filters on indexed rows)");
+  const std::uint32_t indices = 1u << coding.bits;
+  if (paletteSize > indices || (coding.has(kCodingKeep) && coding.keep >= indices))
+    return Status::fail("damaged pixel coding (index beyond its bits)");
+  return Status::ok();
+}
+
+std::uint64_t PixelCoding::rowBytes(std::uint32_t width) const {
+  if (indexed()) return (std::uint64_t(width) * bits + 7) / 8;
+  return std::uint64_t(width) * 4 + (has(kCodingRowFilters) ? 1 : 0);
+}
+
+std::uint64_t PixelCoding::dataSize(const std::vector<Rect>& rects) const {
+  std::uint64_t size = 0;
+  for (const Rect& r : rects) size += rowBytes(r.w) * r.h;
+  return size;
+}
+
+PaletteLookup::PaletteLookup(const std::vector<std::uint32_t>& palette) {
+  std::memset(m_indices, -1, sizeof m_indices);
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    std::size_t slot = (palette[i] * 0x9E3779B1u) >> 22;
+    while (m_indices[slot] >= 0 && m_colours[slot] != palette[i]) slot = (slot + 1) % kSlots;
+    if (m_indices[slot] >= 0) continue;  // an earlier index has this colour
+    m_colours[slot] = palette[i];
+    m_indices[slot] = std::int16_t(i);
+  }
+}
+
+int PaletteLookup::find(std::uint32_t colour) const {
+  std::size_t slot = (colour * 0x9E3779B1u) >> 22;
+  while (m_indices[slot] >= 0) {
+    if (m_colours[slot] == colour) return m_indices[slot];
+    slot = (slot + 1) % kSlots;
+  }
+  return -1;
+}
+
+void filterRow(RowFilter filter, const std::uint8_t* row, const std::uint8_t* above, std::size_t n,
+               std::uint8_t* out) {
+  for (std::size_t i = 0; i < n; ++i) out[i] = std::uint8_t(row[i] - predict(filter, row, above, i));
+}
+
+bool unfilterRow(std::uint8_t filter, const std::uint8_t* coded, const std::uint8_t* above, std::size_t n,
+                 std::uint8_t* out) {
+  if (filter >= kRowFilterCount) return false;
+  const auto kind = RowFilter(filter);
+  if (kind == RowFilter::None) {
+    if (out != coded) std::memcpy(out, coded, n);
+  } else if (kind == RowFilter::Up) {
+    unfilterUp(coded, above, n, out);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) out[i] = std::uint8_t(coded[i] + predict(kind, out, above, i));
+  }
+  return true;
+}
+
+void packIndices(const std::uint8_t* indices, std::uint32_t count, std::uint8_t bits, std::uint8_t* out) {
+  if (bits == 8) {
+    std::memcpy(out, indices, count);
+    return;
+  }
+  const std::uint32_t perByte = 8u / bits;
+  for (std::uint32_t x = 0; x < count; x += perByte) {
+    std::uint32_t byte = 0;
+    for (std::uint32_t k = 0; k < perByte; ++k) byte = (byte << bits) | (x + k < count ? indices[x + k] : 0u);
+    out[x / perByte] = std::uint8_t(byte);
+  }
+}
+
+void buildReference(const PixelCoding& coding, const std::vector<std::uint32_t>& palette,
+                    const std::vector<Rect>& rects, const std::uint8_t* picture, std::size_t stride,
+                    std::vector<std::uint8_t>& out) {
+  out.resize(std::size_t(coding.dataSize(rects)));
+  std::uint8_t* to = out.data();
+  const PaletteLookup lookup(coding.indexed() ? palette : std::vector<std::uint32_t>{});
+  const std::uint8_t missing = std::uint8_t(coding.has(kCodingKeep) ? coding.keep : 0);
+  std::vector<std::uint8_t> indices;
+  for (const Rect& r : rects) {
+    const std::size_t rowBytes = std::size_t(coding.rowBytes(r.w));
+    for (std::uint32_t y = 0; y < r.h; ++y, to += rowBytes) {
+      const std::uint8_t* from = picture + (r.y + y) * stride + std::size_t(r.x) * 4;
+      if (!coding.indexed()) {
+        const std::size_t filterByte = coding.has(kCodingRowFilters) ? 1 : 0;
+        if (filterByte) to[0] = 0;
+        std::memcpy(to + filterByte, from, std::size_t(r.w) * 4);
+        continue;
+      }
+      indices.resize(r.w);
+      for (std::uint32_t x = 0; x < r.w; ++x) {
+        const int index = lookup.find(loadPixel(from + std::size_t(x) * 4));
+        indices[x] = index >= 0 ? std::uint8_t(index) : missing;
+      }
+      packIndices(indices.data(), r.w, coding.bits, to);
+    }
+  }
+}
+
+Status paintRows(const PixelCoding& coding, const std::vector<std::uint32_t>& palette,
+                 const std::vector<Rect>& rects, std::uint8_t* data, std::uint8_t* picture, std::size_t stride) {
+  for (const Rect& r : rects) {
+    if (coding.indexed()) {
+      const std::size_t rowBytes = std::size_t(coding.rowBytes(r.w));
+      for (std::uint32_t y = 0; y < r.h; ++y) {
+        std::uint8_t* target = picture + (r.y + y) * stride + std::size_t(r.x) * 4;
+        Status status = paintIndexedRow(coding, palette, data + y * rowBytes, r.w, target);
+        if (!status) return status;
+      }
+    } else {
+      Status status = paintBgraRows(coding, r, data, picture, stride);
+      if (!status) return status;
+    }
+    data += std::size_t(coding.dataSize({r}));
+  }
+  return Status::ok();
+}
+
+}  // namespace zyr
