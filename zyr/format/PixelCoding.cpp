@@ -1,5 +1,6 @@
 #include "zyr/format/PixelCoding.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -182,7 +183,22 @@ int PaletteLookup::find(std::uint32_t colour) const {
 
 void filterRow(RowFilter filter, const std::uint8_t* row, const std::uint8_t* above, std::size_t n,
                std::uint8_t* out) {
-  for (std::size_t i = 0; i < n; ++i) out[i] = std::uint8_t(row[i] - predict(filter, row, above, i));
+  // The plain cases as loops of their own: the encoder tries every filter on
+  // every row, and these the compiler vectorises.
+  const std::size_t head = std::min<std::size_t>(4, n);
+  if (filter == RowFilter::None || (filter == RowFilter::Up && !above)) {
+    std::memcpy(out, row, n);
+  } else if (filter == RowFilter::Up) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = std::uint8_t(row[i] - above[i]);
+  } else if (filter == RowFilter::Left || (filter == RowFilter::Gradient && !above)) {
+    std::memcpy(out, row, head);
+    for (std::size_t i = 4; i < n; ++i) out[i] = std::uint8_t(row[i] - row[i - 4]);
+  } else if (filter == RowFilter::Gradient) {
+    for (std::size_t i = 0; i < head; ++i) out[i] = std::uint8_t(row[i] - above[i]);
+    for (std::size_t i = 4; i < n; ++i) out[i] = std::uint8_t(row[i] - row[i - 4] - above[i] + above[i - 4]);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) out[i] = std::uint8_t(row[i] - predict(filter, row, above, i));
+  }
 }
 
 bool unfilterRow(std::uint8_t filter, const std::uint8_t* coded, const std::uint8_t* above, std::size_t n,

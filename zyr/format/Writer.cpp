@@ -142,8 +142,12 @@ std::vector<std::vector<Rect>> Writer::changedRectSets(const std::uint8_t* bgra,
   const std::size_t previousStride = std::size_t(m_width) * 4;
   for (Rect& r : tiles) r = ChangeFinder::tighten(m_previous.data(), previousStride, bgra, stride, r);
   if (tiles.size() == 1) return {tiles};
-  const Rect box = ChangeFinder::tighten(m_previous.data(), previousStride, bgra, stride, ChangeFinder::bounds(tiles));
-  return {tiles, {box}};
+  // A box much larger than what changed costs more to try than it can save.
+  const Rect box = ChangeFinder::bounds(tiles);
+  std::uint64_t changed = 0;
+  for (const Rect& r : tiles) changed += r.area();
+  if (box.area() > 4 * changed) return {tiles};
+  return {tiles, {ChangeFinder::tighten(m_previous.data(), previousStride, bgra, stride, box)}};
 }
 
 Status Writer::addCodedFrame(const std::uint8_t* bgra, std::size_t stride, std::uint32_t durationMs) {
@@ -164,7 +168,7 @@ Status Writer::addCodedFrame(const std::uint8_t* bgra, std::size_t stride, std::
   if (!status) return status;
   const std::uint8_t* previous = m_previous.empty() ? nullptr : m_previous.data();
   if (!m_coder.build(best, bgra, stride, previous, m_coded)) return Status::fail("no way to store the frame");
-  const int level = m_coded.data.size() > (2u << 20) ? std::min(m_options.largeLevel, m_options.level)
+  const int level = m_coded.data.size() > m_options.largeBytes ? std::min(m_options.largeLevel, m_options.level)
                                                      : (best.kind == FrameKind::Key ? m_options.keyLevel : m_options.level);
   status = compress(m_coded.data.data(), m_coded.data.size(), best.reference ? &m_coded.reference : nullptr, level);
   if (!status) return status;
