@@ -2,6 +2,12 @@
 
 #include <QStringList>
 #include <QTextStream>
+#include <memory>
+
+#include "zyr/format/Reader.h"
+#include "zyr/format/Writer.h"
+
+class FrameSource;
 
 // The `zyr` command line: encode, info, extract and sample. Output goes to
 // `out`, errors to `err`; run() gives the process's exit status.
@@ -12,6 +18,10 @@ class ZyrCommand {
 
  private:
   int encode(const QStringList& args);
+  int encodeRaw(const QStringList& args, const QString& size, const QString& fps, const QString& output,
+                const zyr::WriterOptions& options);
+  int encodeFrames(FrameSource& input, const QString& output, const zyr::WriterOptions& options,
+                   const QString& inputName = {});
   int info(const QStringList& args);
   int extract(const QStringList& args);
   int sample(const QStringList& args);

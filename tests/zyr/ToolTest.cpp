@@ -2,31 +2,16 @@
 
 #include <QDir>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
+#include "ToolRun.h"
 #include "support/FullDisk.h"
 
 namespace {
 
 const QString kFixtures = QStringLiteral(PELMORA_SOURCE_DIR "/tests/zyr/fixtures");
 
-struct ToolRun {
-  int status = -1;
-  QString out, err;
-};
-
-// Runs the real `zyr` program.
-ToolRun zyr(const QStringList& args) {
-  QProcess process;
-  process.start(QStringLiteral(PELMORA_BINARY_DIR "/tools/zyr"), args);
-  ToolRun run;
-  if (!process.waitForFinished(60000)) return run;
-  run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  run.out = QString::fromUtf8(process.readAllStandardOutput());
-  run.err = QString::fromUtf8(process.readAllStandardError());
-  return run;
-}
+ToolRun zyr(const QStringList& args) { return ToolRun::of(args); }
 
 // The picture's size and pixels, whatever format and colour space it was stored in.
 std::pair<QSize, std::vector<QRgb>> argb(const QString& path) {
