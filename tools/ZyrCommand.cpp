@@ -12,7 +12,9 @@
 #include <cstring>
 
 #include "tools/ImageInput.h"
+#include "tools/PngFolderWriter.h"
 #include "tools/RawVideoInput.h"
+#include "tools/WebpAnimationWriter.h"
 #include "tools/SampleMaker.h"
 #include "zyr/format/Decoder.h"
 #include "zyr/format/FileSink.h"
@@ -25,6 +27,7 @@ const char* const kMainHelp =
     "usage: zyr COMMAND [ARGS]\n"
     "  encode INPUT... -o OUT.zyr [--delay MS]   GIF, APNG, WebP, PNG/JPEG pictures to ZYR\n"
     "  encode --raw WxH --fps N - -o OUT.zyr     raw RGBA video frames on standard input to ZYR\n"
+    "  export FILE -o OUT.webp | -o DIR/         ZYR to an animated WebP, or a folder of PNGs\n"
     "  info FILE                                 size, frames, durations, total time\n"
     "  extract FILE N -o OUT.png|OUT.jpg         frame N (from 0) as a picture\n"
     "  sample --list | NAME -o OUT.zyr | --all DIR   demo animations\n"
@@ -56,6 +59,19 @@ const char* const kEncodeHelp =
     "                     15 for whole pictures, 7 for changed rectangles)\n"
     "  --key-interval N   store a whole frame at least every N frames (default 120)\n"
     "A failed encode leaves no OUT.zyr (an existing one stays as it was).\n";
+
+const char* const kExportHelp =
+    "usage: zyr export FILE -o OUT.webp\n"
+    "       zyr export FILE -o DIR/\n"
+    "Writes the frames of a ZYR file for other programs:\n"
+    "  OUT.webp   a lossless animated WebP with the same frames and durations,\n"
+    "             repeating forever (at most 16383 x 16383); browsers show frames\n"
+    "             of 10 ms or less for 100 ms\n"
+    "  DIR/       (ending in / or an existing folder) every frame as a PNG,\n"
+    "             frame-00000.png, frame-00001.png, ... (more digits when the\n"
+    "             frames need them); PNGs hold no durations, so\n"
+    "             `zyr encode DIR/*.png --delay MS` brings back frames of one delay\n"
+    "A failed export leaves no partial OUT.webp and removes the PNGs it wrote.\n";
 
 const char* const kInfoHelp =
     "usage: zyr info FILE\n"
@@ -118,6 +134,10 @@ bool parseFrameRate(const QString& text, double& frameMs) {
   return frameMs >= 1.0 && frameMs <= double(zyr::kMaxDurationMs);
 }
 
+bool isFolderTarget(const QString& path) {
+  return path.endsWith(QLatin1Char('/')) || QFileInfo(path).isDir();
+}
+
 }  // namespace
 
 int ZyrCommand::usage(const char* text, int status) {
@@ -151,6 +171,7 @@ int ZyrCommand::run(const QStringList& args) {
   if (command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("help"))
     return usage(kMainHelp, 0);
   if (command == QLatin1String("encode")) return encode(rest);
+  if (command == QLatin1String("export")) return exportFrames(rest);
   if (command == QLatin1String("info")) return info(rest);
   if (command == QLatin1String("extract")) return extract(rest);
   if (command == QLatin1String("sample")) return sample(rest);
@@ -237,6 +258,54 @@ int ZyrCommand::encodeFrames(FrameSource& input, const QString& output, const zy
   m_out << output << ": " << size.width() << " x " << size.height() << ", " << writer.frameCount() << " frames, "
         << writer.bytesWritten() << " bytes\n";
   return 0;
+}
+
+int ZyrCommand::exportFrames(const QStringList& given) {
+  if (wantsHelp(given)) return usage(kExportHelp, 0);
+  QStringList args = given;
+  bool ok = true;
+  QString output;
+  takeOption(args, QStringLiteral("-o"), output, ok);
+  if (!ok || output.isEmpty() || args.size() != 1) return usage(kExportHelp, 2);
+  const bool toFolder = isFolderTarget(output);
+  if (!toFolder && QFileInfo(output).suffix().toLower() != QLatin1String("webp"))
+    return fail(QStringLiteral("output must end in .webp or be a folder (ending in /): %1").arg(output));
+  std::shared_ptr<zyr::Reader> reader;
+  zyr::Status status = openReader(args[0], reader);
+  if (!status) return fail(args[0] + ": " + QString::fromStdString(status.text()));
+  status = toFolder ? exportPngs(reader, output) : exportWebp(reader, output);
+  if (!status) return fail(QString::fromStdString(status.text()));
+  m_out << output << ": " << reader->frameCount() << " frames\n";
+  return 0;
+}
+
+zyr::Status ZyrCommand::exportWebp(const std::shared_ptr<zyr::Reader>& reader, const QString& output) {
+  zyr::Decoder decoder(reader);
+  WebpAnimationWriter writer;
+  zyr::Status status = writer.begin(int(reader->width()), int(reader->height()));
+  for (std::uint32_t i = 0; status && i < reader->frameCount(); ++i) {
+    status = decoder.seek(i);
+    if (status) status = writer.addFrame(decoder.pixels(), decoder.stride(), int(reader->frame(i).durationMs));
+  }
+  zyr::FileSink sink;
+  if (status) status = sink.open(QFile::encodeName(output).toStdString());
+  if (status) status = writer.finish(sink);
+  if (status) status = sink.commit();
+  return status;
+}
+
+zyr::Status ZyrCommand::exportPngs(const std::shared_ptr<zyr::Reader>& reader, const QString& folder) {
+  zyr::Decoder decoder(reader);
+  PngFolderWriter writer(folder, reader->frameCount());
+  zyr::Status status = writer.begin();
+  for (std::uint32_t i = 0; status && i < reader->frameCount(); ++i) {
+    status = decoder.seek(i);
+    if (status)
+      status = writer.addFrame(QImage(decoder.pixels(), int(reader->width()), int(reader->height()),
+                                      qsizetype(decoder.stride()), QImage::Format_ARGB32));
+  }
+  if (!status) writer.discard();
+  return status;
 }
 
 int ZyrCommand::info(const QStringList& args) {

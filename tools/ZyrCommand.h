@@ -9,7 +9,7 @@
 
 class FrameSource;
 
-// The `zyr` command line: encode, info, extract and sample. Output goes to
+// The `zyr` command line: encode, export, info, extract and sample. Output goes to
 // `out`, errors to `err`; run() gives the process's exit status.
 class ZyrCommand {
  public:
@@ -22,6 +22,9 @@ class ZyrCommand {
                 const zyr::WriterOptions& options);
   int encodeFrames(FrameSource& input, const QString& output, const zyr::WriterOptions& options,
                    const QString& inputName = {});
+  int exportFrames(const QStringList& args);
+  zyr::Status exportWebp(const std::shared_ptr<zyr::Reader>& reader, const QString& output);
+  zyr::Status exportPngs(const std::shared_ptr<zyr::Reader>& reader, const QString& folder);
   int info(const QStringList& args);
   int extract(const QStringList& args);
   int sample(const QStringList& args);

@@ -105,7 +105,7 @@ TEST_F(ToolTest, MistakesGoToStderrWithFailureStatus) {
   const ToolRun beyond = zyr({QStringLiteral("extract"), out("a.zyr"), "6", "-o", out("x.png")});
   EXPECT_EQ(beyond.status, 1);
   EXPECT_TRUE(beyond.err.contains("no frame 6 (the file has 6)")) << beyond.err.toStdString();
-  for (const char* command : {"encode", "info", "extract", "sample"}) {
+  for (const char* command : {"encode", "export", "info", "extract", "sample"}) {
     const ToolRun help = zyr({QString::fromLatin1(command), "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.startsWith(QStringLiteral("usage: zyr %1").arg(command))) << command;
