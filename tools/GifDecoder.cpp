@@ -1,5 +1,6 @@
 #include "tools/GifDecoder.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {

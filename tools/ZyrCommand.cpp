@@ -25,12 +25,15 @@ namespace {
 
 const char* const kMainHelp =
     "usage: zyr COMMAND [ARGS]\n"
-    "  encode INPUT... -o OUT.zyr [--delay MS]   GIF, APNG, WebP, PNG/JPEG pictures to ZYR\n"
+    "  encode INPUT... -o OUT.zyr [--delay MS]   animated GIF, APNG or WebP, or still PNG,\n"
+    "                                            JPEG or WebP pictures to ZYR\n"
     "  encode --raw WxH --fps N - -o OUT.zyr     raw RGBA video frames on standard input to ZYR\n"
     "  export FILE -o OUT.webp | -o DIR/         ZYR to an animated WebP, or a folder of PNGs\n"
     "  info FILE                                 size, frames, durations, total time\n"
     "  extract FILE N -o OUT.png|OUT.jpg         frame N (from 0) as a picture\n"
     "  sample --list | NAME -o OUT.zyr | --all DIR   demo animations\n"
+    "encode composes frames as web browsers show them: a GIF's \"restore to\n"
+    "background\" leaves transparency, and delays of 10 ms or less last 100 ms.\n"
     "`zyr COMMAND --help` tells more.\n";
 
 const char* const kEncodeHelp =
