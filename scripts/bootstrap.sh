@@ -7,7 +7,8 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-svg-dev qt6-translations-l10n qt6-qpa-plugins libx11-dev libfontconfig-dev
-  libjpeg62-turbo-dev libjpeg-turbo-progs libzstd-dev
+  libjpeg62-turbo-dev libjpeg-turbo-progs libzstd-dev libwebp-dev
+  webp gifsicle ffmpeg apngasm apngdis
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine
   clang libclang-rt-14-dev
   xvfb xauth openbox xdotool x11-utils imagemagick

@@ -15,8 +15,8 @@ run_suite release
 run_suite asan
 
 # From a clean clone on 2 cores, the builds and both test runs take about
-# 7 minutes; 120 s for each of the four fuzz targets keeps the whole run near
-# a quarter of an hour.
+# 7 minutes; 120 s for each of the five fuzz targets keeps the whole run near
+# 17 minutes.
 echo "== fuzz targets"
 scripts/fuzz-all.sh "${PELMORA_FUZZ_SECONDS:-120}"
 

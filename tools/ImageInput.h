@@ -1,29 +1,39 @@
 #pragma once
 
-#include <QImage>
-#include <QString>
+#include <QFile>
+#include <QSize>
 #include <QStringList>
-#include <vector>
+#include <memory>
 
-// One picture of an input with the time it is shown.
-struct InputFrame {
-  QImage image;  // Format_ARGB32: blue, green, red, alpha bytes in memory
-  int durationMs = 0;
-};
+#include "tools/FrameSource.h"
 
-// Reads the pictures `zyr encode` takes: every frame of an animated GIF, or
-// single PNG/JPEG pictures. Frames of an animation keep their own delays; a
-// delay of 0 and single pictures take `stillDelayMs`.
-class ImageInput {
+// The frames of the pictures `zyr encode` is given, one file after another:
+// animated GIF, APNG and WebP files frame by frame, still PNG, JPEG and WebP
+// pictures as one frame of `stillDelayMs` each. A file's kind is told by its
+// first bytes, not its name. Files are mapped, not read into memory, and
+// only the current frame is composed, so memory stays at a canvas or two
+// whatever the length of the input. All pictures must have one size.
+class ImageInput : public FrameSource {
  public:
-  explicit ImageInput(int stillDelayMs) : m_stillDelayMs(stillDelayMs) {}
+  ImageInput(QStringList paths, int stillDelayMs);
+  ~ImageInput() override;
 
-  // Appends the frames of `path`; false with `error` set when it cannot be
-  // read or its size differs from the frames before it.
-  bool append(const QString& path, QString& error);
-  const std::vector<InputFrame>& frames() const { return m_frames; }
+  // Errors name the file they come from.
+  zyr::Status advance(bool& more) override;
+  const QImage& picture() const override { return m_source->picture(); }
+  int durationMs() const override { return m_source->durationMs(); }
 
  private:
+  zyr::Status openNext();
+  zyr::Status openSource(const std::uint8_t* data, std::size_t size);
+  zyr::Status checkSize();
+  zyr::Status named(const zyr::Status& status) const;
+
+  QStringList m_paths;
   int m_stillDelayMs;
-  std::vector<InputFrame> m_frames;
+  qsizetype m_next = 0;
+  QFile m_file;
+  std::unique_ptr<FrameSource> m_source;
+  bool m_firstOfFile = false;
+  QSize m_size;
 };

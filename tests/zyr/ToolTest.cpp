@@ -2,31 +2,16 @@
 
 #include <QDir>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
+#include "ToolRun.h"
 #include "support/FullDisk.h"
 
 namespace {
 
 const QString kFixtures = QStringLiteral(PELMORA_SOURCE_DIR "/tests/zyr/fixtures");
 
-struct ToolRun {
-  int status = -1;
-  QString out, err;
-};
-
-// Runs the real `zyr` program.
-ToolRun zyr(const QStringList& args) {
-  QProcess process;
-  process.start(QStringLiteral(PELMORA_BINARY_DIR "/tools/zyr"), args);
-  ToolRun run;
-  if (!process.waitForFinished(60000)) return run;
-  run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  run.out = QString::fromUtf8(process.readAllStandardOutput());
-  run.err = QString::fromUtf8(process.readAllStandardError());
-  return run;
-}
+ToolRun zyr(const QStringList& args) { return ToolRun::of(args); }
 
 // The picture's size and pixels, whatever format and colour space it was stored in.
 std::pair<QSize, std::vector<QRgb>> argb(const QString& path) {
@@ -120,7 +105,7 @@ TEST_F(ToolTest, MistakesGoToStderrWithFailureStatus) {
   const ToolRun beyond = zyr({QStringLiteral("extract"), out("a.zyr"), "6", "-o", out("x.png")});
   EXPECT_EQ(beyond.status, 1);
   EXPECT_TRUE(beyond.err.contains("no frame 6 (the file has 6)")) << beyond.err.toStdString();
-  for (const char* command : {"encode", "info", "extract", "sample"}) {
+  for (const char* command : {"encode", "export", "info", "extract", "sample"}) {
     const ToolRun help = zyr({QString::fromLatin1(command), "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.startsWith(QStringLiteral("usage: zyr %1").arg(command))) << command;
