@@ -42,6 +42,11 @@ Status Decoder::apply(std::uint32_t frame) {
   return status;
 }
 
+bool Decoder::isWholePlainPicture(const PixelCoding& coding, const std::vector<Rect>& rects) const {
+  return !coding.indexed() && (coding.flags & (kCodingRowFilters | kCodingKeep)) == 0 && rects.size() == 1 &&
+         rects[0] == Rect{0, 0, m_reader->width(), m_reader->height()};
+}
+
 Status Decoder::applyCoded(std::uint32_t frame) {
   const PixelCoding& coding = m_scratch.coding;
   if (!coding.palette.empty()) m_palette = coding.palette;
@@ -52,6 +57,15 @@ Status Decoder::applyCoded(std::uint32_t frame) {
     m_canvas.resize(std::size_t(m_reader->canvasBytes()));
   }
   const bool referenced = coding.has(kCodingReference);
+  if (isWholePlainPicture(coding, m_scratch.rects)) {
+    // The data is the new picture, and the picture before is its own
+    // reference: no copies.
+    Status status = m_reader->readPixels(frame, m_scratch, m_patch, referenced ? &m_canvas : nullptr);
+    if (!status) return status;
+    m_canvas.swap(m_patch);
+    m_changedAll = true;
+    return status;
+  }
   if (referenced) buildReference(coding, m_palette, m_scratch.rects, m_canvas.data(), stride(), m_reference);
   Status status = m_reader->readPixels(frame, m_scratch, m_patch, referenced ? &m_reference : nullptr);
   if (!status) return status;

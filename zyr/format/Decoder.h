@@ -37,6 +37,7 @@ class Decoder {
  private:
   Status apply(std::uint32_t frame);
   Status applyCoded(std::uint32_t frame);
+  bool isWholePlainPicture(const PixelCoding& coding, const std::vector<Rect>& rects) const;
   void paste(const std::vector<Rect>& rects);
   void noteChanged(const std::vector<Rect>& rects);
 

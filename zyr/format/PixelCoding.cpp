@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "zyr/format/ByteCursor.h"
 
 namespace zyr {
@@ -55,6 +59,36 @@ void unfilterUp(const std::uint8_t* coded, const std::uint8_t* above, std::size_
     return;
   }
   for (std::size_t i = 0; i < n; ++i) out[i] = std::uint8_t(coded[i] + above[i]);
+}
+
+// Left and gradient prediction undo to a running sum over the pixels of
+// d = coded + up − up-left: out[i] = d[i] + out[i − 4]. Four pixels at a time,
+// the sum taken inside the register in two shifts.
+void unfilterRunningSum(const std::uint8_t* coded, const std::uint8_t* above, std::size_t n, std::uint8_t* out) {
+  std::size_t i = 0;
+#ifdef __SSE2__
+  __m128i previous = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coded + i));
+    if (above) {
+      const __m128i up = _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + i));
+      __m128i upLeft = _mm_slli_si128(up, 4);
+      if (i >= 4) upLeft = _mm_or_si128(upLeft, _mm_cvtsi32_si128(int(loadPixel(above + i - 4))));
+      d = _mm_sub_epi8(_mm_add_epi8(d, up), upLeft);
+    }
+    d = _mm_add_epi8(d, _mm_slli_si128(d, 4));
+    d = _mm_add_epi8(d, _mm_slli_si128(d, 8));
+    d = _mm_add_epi8(d, _mm_shuffle_epi32(previous, 0xFF));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), d);
+    previous = d;
+  }
+#endif
+  for (; i < n; ++i) {
+    const int up = above ? above[i] : 0;
+    const int upLeft = above && i >= 4 ? above[i - 4] : 0;
+    const int left = i >= 4 ? out[i - 4] : 0;
+    out[i] = std::uint8_t(coded[i] + left + up - upLeft);
+  }
 }
 
 // Pixels are taken from bits packed into the row's bytes, leftmost highest.
@@ -209,6 +243,10 @@ bool unfilterRow(std::uint8_t filter, const std::uint8_t* coded, const std::uint
     if (out != coded) std::memcpy(out, coded, n);
   } else if (kind == RowFilter::Up) {
     unfilterUp(coded, above, n, out);
+  } else if (kind == RowFilter::Left) {
+    unfilterRunningSum(coded, nullptr, n, out);
+  } else if (kind == RowFilter::Gradient) {
+    unfilterRunningSum(coded, above, n, out);
   } else {
     for (std::size_t i = 0; i < n; ++i) out[i] = std::uint8_t(coded[i] + predict(kind, out, above, i));
   }
