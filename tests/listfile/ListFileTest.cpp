@@ -37,42 +37,22 @@ TEST(ListFile, TextFieldsEndWithinTheirWidthsAndAShortTailIsIgnored) {
       << "zero after each text; numbers as they are";
 }
 
-TEST(ListFile, ShiftJisFieldsGetTheirUtf8FormWhenTheWholeRecordFits) {
+TEST(ListFile, FieldBytesAreKeptAsReadWhateverTheirEncoding) {
   const QByteArray anime = "\x83\x41\x83\x6a\x83\x81";  // アニメ in code page 932
-  const QByteArray animeUtf8 = "\xe3\x82\xa2\xe3\x83\x8b\xe3\x83\xa1";
-  QByteArray longName;
-  for (int i = 0; i < 29; ++i) longName += "\x8a\xbf";  // 漢: 62 bytes here, 91 in UTF-8
-  struct Case {
-    QByteArray name, folder;
-    QByteArray expectedName, expectedFolder;
-  };
-  const Case cases[] = {
-      {anime + ".ZYR", "C:\\" + anime + "\\", animeUtf8 + ".ZYR", "C:\\" + animeUtf8 + "\\"},
-      {"a.ZYR", "/" + anime + "/", "a.ZYR", "/" + animeUtf8 + "/"},
-      {animeUtf8 + ".ZYR", "/m/", animeUtf8 + ".ZYR", "/m/"},
-      // Too long once converted: the record keeps its bytes, folder too.
-      {longName + ".ZYR", "/" + anime + "/", longName + ".ZYR", "/" + anime + "/"},
-      // Not text of the code page: kept.
-      {"\xfd\xfe.ZYR", "/" + anime + "/", "\xfd\xfe.ZYR", "/" + anime + "/"},
+  const std::vector<PlayListEntry> written{
+      rawRecord(anime + ".ZYR", "C:\\" + anime + "\\"),
+      rawRecord("caf\xe9.ZYR", "/m\xfcsic/"),       // Latin-1
+      rawRecord("cut\xe3\x82.ZYR", "/\xe3\x82\xa2\xff/"),  // broken UTF-8
+      rawRecord("\xfd\xfe.ZYR", "/" + anime + "/"),  // not code page 932 either
   };
   QTemporaryDir dir;
-  const QString path = dir.filePath("sjis.orbl");
-  std::vector<PlayListEntry> written;
-  for (const Case& c : cases) written.push_back(rawRecord(c.name, c.folder));
+  const QString path = dir.filePath("bytes.orbl");
   ASSERT_TRUE(writeFile(path, bytesOf(written)));
 
   const std::vector<PlayListEntry> records = readAll(path);
-  ASSERT_EQ(records.size(), std::size(cases));
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    EXPECT_EQ(QByteArray::fromStdString(std::string(EntryName(records[i]))), cases[i].expectedName)
-        << i;
-    EXPECT_EQ(QByteArray::fromStdString(std::string(EntryFolder(records[i]))),
-              cases[i].expectedFolder)
-        << i;
-  }
-  // Bytes kept are still shown readably.
-  EXPECT_EQ(DecodeEntryText(EntryName(records[3]), PlayListEntry::kNameSize),
-            QString(29, QChar(0x6F22)) + QStringLiteral(".ZYR"));
+  EXPECT_EQ(bytesOf(records), bytesOf(written));
+  ASSERT_TRUE(listfile::write(path, {&records[0], &records[1], &records[2], &records[3]}));
+  EXPECT_EQ(readFile(path), bytesOf(written));
 }
 
 TEST(ListFile, OnlyAFileThatCannotBeOpenedFailsTheReading) {
@@ -109,3 +89,4 @@ TEST(ListFile, WritingKeepsTheModeOfTheFileItReplaces) {
                                           QFile::WriteUser | QFile::ReadGroup);
   EXPECT_FALSE(listfile::write(dir.filePath("no/such/folder/list.orbl"), {&entry}));
 }
+
