@@ -81,6 +81,9 @@ bool read(const QString& path, const RecordReceiver& receive) {
 
 bool write(const QString& path, const std::vector<const PlayListEntry*>& entries) {
   QSaveFile file(path);
+  // Where the folder takes no new file, a writable list file is written in
+  // place rather than refused. QSaveFile writes through a symbolic link.
+  file.setDirectWriteFallback(true);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
   std::vector<PlayListEntry> block;
   block.reserve(kBlockRecords);

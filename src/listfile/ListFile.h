@@ -25,8 +25,10 @@ using RecordReceiver = std::function<bool(const PlayListEntry&)>;
 bool read(const QString& path, const RecordReceiver& receive);
 
 // Writes the entries in order, every byte after the end of a text field as
-// zero. An existing file is replaced only by the complete new one; false when
-// anything fails, and the old file is then as it was.
+// zero. An existing file is replaced only by the complete new one where its
+// folder takes a new file (otherwise it is written in place, and a failure
+// may leave it partly written); a symbolic link stays a link. False when
+// anything fails.
 bool write(const QString& path, const std::vector<const PlayListEntry*>& entries);
 
 // Ends each text field within its width (a field without a zero gets one in

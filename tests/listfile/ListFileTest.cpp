@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "ListFileFixture.h"
 #include "listfile/ListFile.h"
+#include "support/AsNobody.h"
 
 namespace {
 
@@ -90,3 +94,37 @@ TEST(ListFile, WritingKeepsTheModeOfTheFileItReplaces) {
   EXPECT_FALSE(listfile::write(dir.filePath("no/such/folder/list.orbl"), {&entry}));
 }
 
+TEST(ListFile, ALockedFoldersWritableFileIsWrittenInPlace) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("list.orbl");
+  ASSERT_TRUE(writeFile(path, "old"));
+  ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+  ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0666), 0);
+  const PlayListEntry entry = rawRecord("a.ZYR", "/m/");
+  bool written = false;
+  bool newFileWritten = false;
+  {
+    const AsNobody nobody;
+    if (!nobody.denies()) GTEST_SKIP() << "cannot give up root rights here";
+    written = listfile::write(path, {&entry});
+    newFileWritten = listfile::write(dir.filePath("new.orbl"), {&entry});
+  }
+  EXPECT_TRUE(written);
+  EXPECT_EQ(readFile(path), bytesOf(entry));
+  EXPECT_FALSE(newFileWritten) << "the folder takes no new file";
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"list.orbl"});
+}
+
+TEST(ListFile, ALinkIsWrittenThroughAndStaysALink) {
+  QTemporaryDir linkDir;
+  QTemporaryDir targetDir;
+  const QString target = targetDir.filePath("real.orbl");
+  const QString link = linkDir.filePath("list.orbl");
+  ASSERT_TRUE(writeFile(target, "old"));
+  ASSERT_TRUE(QFile::link(target, link));
+  const PlayListEntry entry = rawRecord("a.ZYR", "/m/");
+  ASSERT_TRUE(listfile::write(link, {&entry}));
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(readFile(target), bytesOf(entry));
+  EXPECT_EQ(QDir(targetDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"real.orbl"});
+}
