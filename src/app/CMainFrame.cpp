@@ -646,7 +646,10 @@ void CMainFrame::OnFileLoop() { ChangePlayMode(FileLoop); }
 void CMainFrame::OnListLoop() { ChangePlayMode(ListLoop); }
 
 long CMainFrame::OnPlaybackEnd(quintptr, qintptr) {
-  if (m_nPlayMode != FileNotLoop && m_nPlayMode != FileLoop) OnNext();
+  if (m_nPlayMode == FileNotLoop || m_nPlayMode == FileLoop) return 0;
+  // A list where no row loads is gone through once, not for ever.
+  if (m_pPlayerView->m_nFailedLoadsInARow >= m_pListForm->GetItemCount()) return 0;
+  OnNext();
   return 0;
 }
 
