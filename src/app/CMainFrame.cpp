@@ -672,6 +672,7 @@ void CMainFrame::OnSaveJpeg() {
   request.filter = QString::fromUtf8("JPEGファイル (*.jpg)");
   request.defaultSuffix = QStringLiteral("jpg");
   request.initialPath = m_strJpegPath;
+  request.pathMustExist = true;
   int quality = m_nJpegQuality;
   const QString path = m_dialogs->jpegFileName(this, request, quality);
   if (path.isEmpty()) return;
