@@ -17,6 +17,7 @@ BENCHES=(
   "bench/zyr_encode_bench"
   "script bench/startup-bench.sh"
   "bench/list_file_bench"
+  "bench/walk_stop_bench"
 )
 
 log=$(mktemp)

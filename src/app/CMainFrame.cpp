@@ -584,7 +584,10 @@ void CMainFrame::AddPathToList(QString path) {
   // the walk ends as soon as the window closes or the list is gone.
   QPointer<CMainFrame> self(this);
   QPointer<CListForm> list(m_pListForm);
-  auto goOn = [&self, &list] { return self && list && !self->m_bClosing; };
+  const int stops = m_nWalkStops;
+  auto goOn = [&self, &list, stops] {
+    return self && list && !self->m_bClosing && self->m_nWalkStops == stops;
+  };
   const QColor face = QGuiApplication::palette().color(QPalette::Button);
   BackgroundFolderWalk walk({face.red(), face.green(), face.blue()});
   auto add = [&](const PlayListEntry& entry) {
