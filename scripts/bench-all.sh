@@ -18,6 +18,7 @@ BENCHES=(
   "script bench/startup-bench.sh"
   "bench/list_file_bench"
   "bench/walk_stop_bench"
+  "bench/list_loop_gap_bench"
 )
 
 log=$(mktemp)
