@@ -1,4 +1,4 @@
-// Feeds arbitrary bytes to the list-file record decoding and to everything
+// Feeds arbitrary bytes to the list-file record clamping and to everything
 // the play list then does with a record: the name test, the date text, the
 // sort keys and comparisons, and the decoding of its texts for display.
 #include <cstddef>
@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
        offset += sizeof(PlayListEntry)) {
     PlayListEntry record;
     std::memcpy(&record, data + offset, sizeof record);
-    listfile::DecodeRecord(record);
+    listfile::ClampTextFields(record);
     (void)IsZyrName(EntryName(record));
     (void)EntryDateText(record);
     for (int column = 0; column < 3; ++column) (void)CompareEntries(record, previous, column);

@@ -17,6 +17,8 @@ BENCHES=(
   "bench/zyr_encode_bench"
   "script bench/startup-bench.sh"
   "bench/list_file_bench"
+  "bench/walk_stop_bench"
+  "bench/list_loop_gap_bench"
 )
 
 log=$(mktemp)

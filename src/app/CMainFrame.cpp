@@ -584,7 +584,10 @@ void CMainFrame::AddPathToList(QString path) {
   // the walk ends as soon as the window closes or the list is gone.
   QPointer<CMainFrame> self(this);
   QPointer<CListForm> list(m_pListForm);
-  auto goOn = [&self, &list] { return self && list && !self->m_bClosing; };
+  const int stops = m_nWalkStops;
+  auto goOn = [&self, &list, stops] {
+    return self && list && !self->m_bClosing && self->m_nWalkStops == stops;
+  };
   const QColor face = QGuiApplication::palette().color(QPalette::Button);
   BackgroundFolderWalk walk({face.red(), face.green(), face.blue()});
   auto add = [&](const PlayListEntry& entry) {
@@ -646,7 +649,10 @@ void CMainFrame::OnFileLoop() { ChangePlayMode(FileLoop); }
 void CMainFrame::OnListLoop() { ChangePlayMode(ListLoop); }
 
 long CMainFrame::OnPlaybackEnd(quintptr, qintptr) {
-  if (m_nPlayMode != FileNotLoop && m_nPlayMode != FileLoop) OnNext();
+  if (m_nPlayMode == FileNotLoop || m_nPlayMode == FileLoop) return 0;
+  // A list where no row loads is gone through once, not for ever.
+  if (m_pPlayerView->m_nFailedLoadsInARow >= m_pListForm->GetItemCount()) return 0;
+  OnNext();
   return 0;
 }
 
@@ -669,6 +675,7 @@ void CMainFrame::OnSaveJpeg() {
   request.filter = QString::fromUtf8("JPEGファイル (*.jpg)");
   request.defaultSuffix = QStringLiteral("jpg");
   request.initialPath = m_strJpegPath;
+  request.pathMustExist = true;
   int quality = m_nJpegQuality;
   const QString path = m_dialogs->jpegFileName(this, request, quality);
   if (path.isEmpty()) return;

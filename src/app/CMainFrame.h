@@ -56,6 +56,8 @@ class CMainFrame : public QMainWindow {
   // Play-list operations other panes call.
   void PlaySelected();
   void AddPathToList(QString path);
+  // Ends every walk in progress (New and Open do; so does closing the window).
+  void StopWalks() { ++m_nWalkStops; }
 
   // Settings file and recent list files.
   int LoadSettings();
@@ -100,6 +102,9 @@ class CMainFrame : public QMainWindow {
   int m_nPlayMode = ListLoop;
   // Set once the window is closing; long work that pumps events stops then.
   bool m_bClosing = false;
+  // Counts the calls of StopWalks; a walk goes on while it holds the count
+  // it had when the walk began.
+  int m_nWalkStops = 0;
 
  signals:
   // A path handed to AddPathToList, before it is added; lets an observer see

@@ -52,6 +52,7 @@ QString CQtUserDialogs::jpegFileName(QWidget* parent, const FileDialogRequest& r
                                      int& quality) {
   CJpegFileDlg dialog(false, request.defaultSuffix, request.initialPath, request.filter, parent);
   applyRequest(dialog, request);
+  dialog.m_bPathMustExist = request.pathMustExist;
   dialog.m_nQuality = quality;
   const QString path = chosenPath(dialog);
   if (!path.isEmpty()) quality = dialog.m_nQuality;

@@ -11,6 +11,7 @@ struct FileDialogRequest {
   QString initialPath;    // proposed file (and its folder), may be empty
   bool overwritePrompt = false;
   bool fileMustExist = false;
+  bool pathMustExist = false;  // the folder of the file chosen must exist
 };
 
 // Every message box and file dialog of the main window goes through this

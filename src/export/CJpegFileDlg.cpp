@@ -2,7 +2,9 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QSlider>
 
 #include "export/CJpegQualityPanel.h"
@@ -20,6 +22,20 @@ CJpegFileDlg::CJpegFileDlg(bool bOpenFileDialog, const QString& defaultExtension
 void CJpegFileDlg::setVisible(bool visible) {
   if (visible && !m_pQualityPanel) OnInitDialog();
   QFileDialog::setVisible(visible);
+}
+
+void CJpegFileDlg::accept() {
+  const QStringList chosen = selectedFiles();
+  const QFileInfo file(chosen.value(0));
+  if (m_bPathMustExist && !chosen.isEmpty() && !file.isDir() && !file.dir().exists()) {
+    // Qt's own text for a folder that is not there, in Qt's translation.
+    QMessageBox::warning(this, windowTitle(),
+                         QFileDialog::tr("%1\nDirectory not found.\nPlease verify the "
+                                         "correct directory name was given.")
+                             .arg(file.path()));
+    return;
+  }
+  QFileDialog::accept();
 }
 
 void CJpegFileDlg::done(int result) {

@@ -15,9 +15,13 @@ class CJpegFileDlg : public QFileDialog {
                const QString& filter, QWidget* parent = nullptr);
 
   void setVisible(bool visible) override;
+  // Refuses a file in a folder that does not exist when m_bPathMustExist is
+  // set; the dialog then stays open.
+  void accept() override;
   void done(int result) override;
 
   int m_nQuality = 0;
+  bool m_bPathMustExist = false;
   CJpegQualityPanel* m_pQualityPanel = nullptr;  // exists while the dialog runs
 
  private:

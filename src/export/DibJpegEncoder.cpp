@@ -218,15 +218,30 @@ bool compress(CompressionJob& job) {
 
 // The file is written into a temporary file beside the target and renamed
 // over it only when complete: a failure never destroys an existing file nor
-// leaves a partial one.
-struct TempFile {
+// leaves a partial one. Where the folder takes no new file but the target is
+// writable, the target is written in place (no temporary name).
+struct OutputFile {
   std::FILE* file = nullptr;
-  std::string name;
+  std::string tempName;
 };
 
 std::string folderPrefix(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The file a chain of symbolic links ends at (the path itself when it is no
+// link), so that a link is written through and stays a link.
+std::string linkTarget(std::string path) {
+  constexpr int kMaxLinks = 40;  // as the kernel's own limit
+  for (int hop = 0; hop < kMaxLinks; ++hop) {
+    std::string target(4096, '\0');
+    const ssize_t length = readlink(path.c_str(), target.data(), target.size());
+    if (length < 0 || static_cast<std::size_t>(length) >= target.size()) return path;
+    target.resize(static_cast<std::size_t>(length));
+    path = target.front() == '/' ? target : folderPrefix(path) + target;
+  }
+  return path;
 }
 
 // An existing target that "wb" could not open stays refused, as a directory
@@ -237,7 +252,7 @@ bool targetRefused(const std::string& path) {
   return S_ISDIR(status.st_mode) || access(path.c_str(), W_OK) != 0;
 }
 
-TempFile createTempBeside(const std::string& path) {
+OutputFile createTempBeside(const std::string& path) {
   static unsigned serial = 0;
   const std::string stem = folderPrefix(path) + ".pelmora-jpeg-" + std::to_string(getpid()) + "-";
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -257,13 +272,20 @@ TempFile createTempBeside(const std::string& path) {
   return {};
 }
 
+OutputFile openOutput(const std::string& path) {
+  if (targetRefused(path)) return {};
+  OutputFile output = createTempBeside(path);
+  if (!output.file) output.file = std::fopen(path.c_str(), "wbe");
+  return output;
+}
+
 bool closeChecked(std::FILE* file) {
   const bool flushed = std::fflush(file) == 0 && std::ferror(file) == 0;
   return std::fclose(file) == 0 && flushed;
 }
 
-// Compresses into the open temporary file, closes it and sets *errorText on failure.
-void writeTemp(CompressionJob& job, const std::string& path) {
+// Compresses into the open file, closes it and sets *errorText on failure.
+void writeOutput(CompressionJob& job, const std::string& path) {
   const bool survived = compress(job);
   jpeg_destroy_compress(&job.cinfo);
   if (!survived) *job.errorText = job.trap.message;
@@ -306,19 +328,20 @@ int SaveDibAsJpeg(const unsigned char* dib, std::size_t dibSize, int quality, st
   if (!errorText) return 0;
   if (path.empty()) return refuse(errorText, kInvalidInput);
   errorText->clear();
-  TempFile temp;
-  if (!targetRefused(path)) temp = createTempBeside(path);
-  if (!temp.file) return refuse(errorText, kCannotOpen + path);
+  const std::string target = linkTarget(path);
+  const OutputFile output = openOutput(target);
+  if (!output.file) return refuse(errorText, kCannotOpen + path);
   CompressionJob job{};
-  job.file = temp.file;
+  job.file = output.file;
   job.dib = dib;
   job.dibSize = dibSize;
   job.quality = quality;
   job.errorText = errorText;
-  writeTemp(job, path);
-  if (errorText->empty() && std::rename(temp.name.c_str(), path.c_str()) != 0) {
+  writeOutput(job, path);
+  if (output.tempName.empty()) return errorText->empty() ? 1 : 0;
+  if (errorText->empty() && std::rename(output.tempName.c_str(), target.c_str()) != 0) {
     *errorText = kCannotOpen + path;
   }
-  if (!errorText->empty()) unlink(temp.name.c_str());
+  if (!errorText->empty()) unlink(output.tempName.c_str());
   return errorText->empty() ? 1 : 0;
 }

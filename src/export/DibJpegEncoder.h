@@ -12,6 +12,9 @@
 // Writes the bitmap to `path` (UTF-8 bytes) at the given quality (0 to 100).
 // Returns 1 when the file was written completely, 0 otherwise; on failure
 // *errorText holds the reason. Without an error text it does nothing at all.
+// The new file replaces the old one whole where the folder takes a new file;
+// otherwise a writable target is written in place. A symbolic link is
+// written through and stays a link.
 int SaveDibAsJpeg(const unsigned char* dib, std::size_t dibSize, int quality, std::string path,
                   std::string* errorText);
 

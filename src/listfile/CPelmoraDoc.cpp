@@ -33,6 +33,7 @@ void CPelmoraDoc::OnFileNew() {
   if (!frame->dialogs()->askYesNo(frame, QString::fromUtf8(res::kDiscardList))) return;
   // The question runs an event loop: the frame, and the rows, are taken anew.
   if (!frame) return;
+  frame->StopWalks();  // its rows would fill the new list
   CListForm* list = frame->m_pListForm;
   for (int row = list->GetItemCount() - 1; row >= 0; --row) list->DeleteEntry(row);
 }
@@ -71,6 +72,7 @@ bool CPelmoraDoc::ReadListFile(const QString& path) {
   QPointer<CMainFrame> frame(CMainFrame::mainWindow());
   if (!frame) return false;
   QPointer<CListForm> list(frame->m_pListForm);
+  frame->StopWalks();  // opening a list file ends a walk in progress
   auto goOn = [&frame, &list] { return frame && list && !frame->m_bClosing; };
   return listfile::read(path, [&](const PlayListEntry& record) {
     if (!goOn()) return false;

@@ -7,7 +7,6 @@
 #include <QSaveFile>
 #include <cerrno>
 #include <cstring>
-#include <optional>
 #include <string>
 
 #include "browser/LocalPath.h"
@@ -22,31 +21,6 @@ constexpr std::size_t kBlockRecords = 1024;
 void clampField(char* field, std::size_t width) {
   const std::size_t length = strnlen(field, width - 1);
   std::memset(field + length, 0, width - length);
-}
-
-bool isUtf8(std::string_view field) {
-  return localpath::isValidUtf8(QByteArrayView(field.data(), static_cast<qsizetype>(field.size())));
-}
-
-std::optional<std::string> utf8Form(std::string_view field) {
-  if (isUtf8(field)) return std::string(field);
-  return Utf8FromCodePage932(field);
-}
-
-// The UTF-8 form names the file once it was copied here from the Windows
-// system; a record that would not fit keeps its bytes (still shown readably).
-void takeUtf8Form(PlayListEntry& record) {
-  if (isUtf8(EntryName(record)) && isUtf8(EntryFolder(record))) return;
-  const std::optional<std::string> name = utf8Form(EntryName(record));
-  const std::optional<std::string> folder = utf8Form(EntryFolder(record));
-  if (!name || !folder) return;
-  if (name->size() >= PlayListEntry::kNameSize || folder->size() >= PlayListEntry::kFolderSize) {
-    return;
-  }
-  std::memset(record.name, 0, sizeof record.name);
-  std::memset(record.folder, 0, sizeof record.folder);
-  std::memcpy(record.name, name->data(), name->size());
-  std::memcpy(record.folder, folder->data(), folder->size());
 }
 
 class FileDescriptor {
@@ -83,11 +57,6 @@ bool isOpenFolder(int fd) {
 
 }  // namespace
 
-void DecodeRecord(PlayListEntry& record) {
-  ClampTextFields(record);
-  takeUtf8Form(record);
-}
-
 void ClampTextFields(PlayListEntry& record) {
   clampField(record.name, PlayListEntry::kNameSize);
   clampField(record.folder, PlayListEntry::kFolderSize);
@@ -103,7 +72,7 @@ bool read(const QString& path, const RecordReceiver& receive) {
                                       block.size() * LIST_ENTRY_SIZE);
     const std::size_t records = got / LIST_ENTRY_SIZE;
     for (std::size_t i = 0; i < records; ++i) {
-      DecodeRecord(block[i]);
+      ClampTextFields(block[i]);
       if (!receive(block[i])) return true;
     }
     if (records < block.size()) return true;
@@ -112,6 +81,9 @@ bool read(const QString& path, const RecordReceiver& receive) {
 
 bool write(const QString& path, const std::vector<const PlayListEntry*>& entries) {
   QSaveFile file(path);
+  // Where the folder takes no new file, a writable list file is written in
+  // place rather than refused. QSaveFile writes through a symbolic link.
+  file.setDirectWriteFallback(true);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
   std::vector<PlayListEntry> block;
   block.reserve(kBlockRecords);

@@ -17,20 +17,19 @@ inline constexpr std::size_t LIST_ENTRY_SIZE = sizeof(PlayListEntry);
 using RecordReceiver = std::function<bool(const PlayListEntry&)>;
 
 // Hands over the records of the file in order. Each text field ends within
-// its width and is zero after its end; fields written on a Japanese Windows
-// system (not UTF-8) get their UTF-8 form when every field of the record
-// converts and still fits. A trailing piece shorter than a record is ignored.
+// its width and is zero after its end; its bytes are kept as they are, so a
+// record names the same file after a save and a read whatever its encoding
+// (names in code page 932 are decoded only where they are shown). A trailing
+// piece shorter than a record is ignored.
 // False only when the file cannot be opened or is a folder.
 bool read(const QString& path, const RecordReceiver& receive);
 
 // Writes the entries in order, every byte after the end of a text field as
-// zero. An existing file is replaced only by the complete new one; false when
-// anything fails, and the old file is then as it was.
+// zero. An existing file is replaced only by the complete new one where its
+// folder takes a new file (otherwise it is written in place, and a failure
+// may leave it partly written); a symbolic link stays a link. False when
+// anything fails.
 bool write(const QString& path, const std::vector<const PlayListEntry*>& entries);
-
-// Makes a record as read from a file fit for the play list: its text fields
-// clamped, and in UTF-8 when they were written in code page 932.
-void DecodeRecord(PlayListEntry& record);
 
 // Ends each text field within its width (a field without a zero gets one in
 // its last byte) and zeroes the bytes after the end.

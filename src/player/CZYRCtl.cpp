@@ -48,6 +48,8 @@ QString CZYRCtl::QueryString() { return invoke(zyr::DISPID_QUERYSTRING).toString
 
 QWidget* CZYRCtl::widget() const { return m_control.data(); }
 
+zyr::DispatchControl* CZYRCtl::control() const { return m_control.data(); }
+
 void CZYRCtl::MoveWindow(const QRect& rect, bool repaint) {
   if (!m_control) return;
   m_control->setGeometry(rect);

@@ -43,6 +43,8 @@ class CZYRCtl {
   QString QueryString();
 
   QWidget* widget() const;
+  // The control itself, for its playbackFinished signal; null before Create.
+  zyr::DispatchControl* control() const;
   bool hasWindow() const { return !m_control.isNull(); }
   int id() const { return m_id; }
   void MoveWindow(const QRect& rect, bool repaint = true);

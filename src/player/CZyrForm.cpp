@@ -10,6 +10,7 @@
 #include "player/CSizeBar.h"
 #include "player/PlayerLayout.h"
 #include "playlist/PlayListEntry.h"
+#include "zyr/control/DispatchControl.h"
 #include "zyr/player/PlayState.h"
 
 namespace {
@@ -24,8 +25,15 @@ CZyrForm::CZyrForm(QWidget* parent) : QWidget(parent) { setObjectName(QStringLit
 
 bool CZyrForm::Create(const QUuid& classId) {
   bool created = true;
-  if (!m_player.hasWindow())
+  if (!m_player.hasWindow()) {
     created = m_player.Create(QString(), QRect(), this, IDC_PLAYER, classId);
+    // Queued: the check may open the next file, which the control must not
+    // be asked to do from inside its own frame step.
+    if (created) {
+      connect(m_player.control(), &zyr::DispatchControl::playbackFinished, this, &CZyrForm::OnTimer,
+              Qt::QueuedConnection);
+    }
+  }
   if (m_timerId == 0) m_timerId = startTimer(PLAYER_TIMER_MS);
   return created;
 }
@@ -58,6 +66,9 @@ void CZyrForm::LoadEntry(PlayListEntry* entry, bool loop) {
   LayoutPlayer(width(), height());
   SetBackground(red, green, blue);
   m_player.Play();
+  // Started here: its end counts however short it is, and a row that did
+  // not load (state 0) ends at the next check.
+  s_bSeenPlaying = true;
 }
 
 void CZyrForm::SetBackground(int red, int green, int blue) {
@@ -95,14 +106,16 @@ void CZyrForm::ShowPlayerSize(int width, int height) {
 
 void CZyrForm::OnTimer() {
   const short state = m_player.GetState();
-  if (s_bSeenPlaying && state == zyr::PS_FINISHED) {
+  if (s_bSeenPlaying && (state == zyr::PS_FINISHED || state == zyr::PS_NONE)) {
+    m_nFailedLoadsInARow = state == zyr::PS_NONE ? m_nFailedLoadsInARow + 1 : 0;
+    s_bSeenPlaying = false;  // before the report, which may open the next row
     if (CMainFrame* frame = CMainFrame::mainWindow()) {
       QEvent ended(static_cast<QEvent::Type>(cmd::WM_PLAYBACK_END));
       QCoreApplication::sendEvent(frame, &ended);
     }
-    s_bSeenPlaying = false;
   } else if (state == zyr::PS_PLAYING) {
     s_bSeenPlaying = true;
+    m_nFailedLoadsInARow = 0;
   }
 }
 

@@ -36,7 +36,9 @@ class CZyrForm : public QWidget {
   void LayoutPlayer(int cx, int cy);
   // Writes the player window's size into the size bar.
   void ShowPlayerSize(int width, int height);
-  // One tick of the state timer: reports the end of an animation seen playing.
+  // The end check, run by each tick of the state timer and at once when the
+  // control says it reached the end: reports (once) the end of an animation
+  // seen playing, or of a row that failed to load.
   void OnTimer();
   // The entry is about to be freed: forget it if it is the one shown.
   void OnEntryRemoved(const PlayListEntry* entry);
@@ -51,7 +53,12 @@ class CZyrForm : public QWidget {
   int m_green = -1;
   int m_blue = -1;
 
-  // Set while an animation has been seen playing and its end not yet reported.
+  // Loads that failed since a row last loaded; List Loop stops once every
+  // row of the list has failed.
+  int m_nFailedLoadsInARow = 0;
+
+  // Set while an animation has been seen playing (or was started here) and
+  // its end not yet reported.
   static bool s_bSeenPlaying;
 
  protected:

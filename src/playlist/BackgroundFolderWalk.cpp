@@ -137,9 +137,11 @@ BackgroundFolderWalk::BackgroundFolderWalk(EntryColor color) : m_color(color) {}
 WalkOutcome BackgroundFolderWalk::Run(const std::string& path,
                                       const FolderWalker::Receiver& receiver, const Idle& idle) {
   FileQueue queue;
+  std::atomic<bool> stop = false;
   FolderWalker walker([&queue](std::string_view folder, std::string_view name, EntryMoment moment) {
     return queue.Put(folder, name, moment);
   });
+  walker.SetStopFlag(&stop);
   std::thread helper;
   try {
     helper = std::thread([&] { queue.Finish(walker.Walk(path)); });
@@ -159,6 +161,7 @@ WalkOutcome BackgroundFolderWalk::Run(const std::string& path,
       stopped = idle && !idle();
     }
   }
+  stop = true;  // wherever the helper is in the tree
   queue.Stop();
   helper.join();
   WalkOutcome outcome = queue.Outcome();

@@ -91,8 +91,9 @@ bool FolderWalker::EnterFolder(int folderFd, std::string& folder) {
     return true;
   }
   m_walkPath.push_back(id);
+  ++m_outcome.foldersRead;
   bool goOn = true;
-  while (goOn) {
+  while (goOn && !StopAsked()) {
     const dirent* item = readdir(listing);
     if (!item) break;
     if (isDotOrDotDot(item->d_name)) continue;
@@ -100,7 +101,7 @@ bool FolderWalker::EnterFolder(int folderFd, std::string& folder) {
   }
   m_walkPath.pop_back();
   closedir(listing);
-  return goOn;
+  return goOn && !m_outcome.stopped;
 }
 
 bool FolderWalker::VisitEntry(int folderFd, const char* name, unsigned char type,
@@ -134,6 +135,11 @@ bool FolderWalker::AddFile(std::string_view folder, std::string_view name,
   if (m_receiver(folder, name, MomentOf(creationTime(status)))) return true;
   m_outcome.stopped = true;
   return false;
+}
+
+bool FolderWalker::StopAsked() {
+  if (m_stop && m_stop->load(std::memory_order_relaxed)) m_outcome.stopped = true;
+  return m_outcome.stopped;
 }
 
 bool FolderWalker::IsExcluded(const FolderId& id) const {

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -15,7 +16,8 @@ struct statx;
 // How a walk went.
 struct WalkOutcome {
   int leftOut = 0;       // ZYR files whose name or folder does not fit an entry
-  bool stopped = false;  // the receiver ended the walk
+  bool stopped = false;  // the receiver, or the stop flag, ended the walk
+  int foldersRead = 0;   // folders whose listing was read, wholly or in part
 };
 
 // Turns a path into play-list entries: the file it names, or every ZYR file
@@ -39,6 +41,10 @@ class FolderWalker {
   // of its own keeps out that whole file system.
   void SetExcludedFolders(const std::vector<std::string>& paths);
 
+  // A flag another thread may set: the walk then ends before the next
+  // folder entry it reads, so a stop is seen in folders without ZYR files too.
+  void SetStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }
+
   WalkOutcome Walk(const std::string& path);
 
  private:
@@ -53,9 +59,11 @@ class FolderWalker {
   bool VisitEntry(int folderFd, const char* name, unsigned char type, std::string& folder);
   bool AddFile(std::string_view folder, std::string_view name, const struct statx& status);
   bool IsExcluded(const FolderId& id) const;
+  bool StopAsked();
   EntryMoment MomentOf(std::time_t moment);
 
   FileReceiver m_receiver;
+  const std::atomic<bool>* m_stop = nullptr;
   std::vector<FolderId> m_walkPath;
   std::vector<FolderId> m_excludedFolders;
   std::vector<dev_t> m_excludedDevices;

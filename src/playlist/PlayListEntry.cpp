@@ -5,7 +5,6 @@
 #include <QStringDecoder>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 
 namespace {
 
@@ -46,12 +45,10 @@ std::size_t shiftJisBoundary(std::string_view bytes, std::size_t limit) {
 }
 
 // UTF-8 of code page 932 text (Japanese Windows systems). A byte the code
-// page does not know fails a strict conversion; otherwise it is taken as
-// Latin-1 rather than dropped.
-std::optional<std::string> convertCodePage932(std::string_view bytes, bool strict) {
+// page does not know is taken as Latin-1 rather than dropped.
+std::string convertCodePage932(std::string_view bytes) {
   iconv_t converter = iconv_open("UTF-8", "CP932");
   if (converter == reinterpret_cast<iconv_t>(-1)) {
-    if (strict) return std::nullopt;
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())).toStdString();
   }
   std::string input(bytes);
@@ -60,15 +57,11 @@ std::optional<std::string> convertCodePage932(std::string_view bytes, bool stric
   char* out = output.data();
   std::size_t inLeft = input.size();
   std::size_t outLeft = output.size();
-  bool failed = false;
   while (inLeft > 0 &&
          iconv(converter, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)) {
     // An undecodable byte: take it as it is and go on after it.
     const QByteArray latin = QString(QChar(static_cast<unsigned char>(*in))).toUtf8();
-    if (strict || outLeft < static_cast<std::size_t>(latin.size())) {
-      failed = true;
-      break;
-    }
+    if (outLeft < static_cast<std::size_t>(latin.size())) break;
     std::memcpy(out, latin.data(), static_cast<std::size_t>(latin.size()));
     out += latin.size();
     outLeft -= static_cast<std::size_t>(latin.size());
@@ -76,7 +69,6 @@ std::optional<std::string> convertCodePage932(std::string_view bytes, bool stric
     --inLeft;
   }
   iconv_close(converter);
-  if (failed && strict) return std::nullopt;
   output.resize(output.size() - outLeft);
   return output;
 }
@@ -155,10 +147,6 @@ QString DecodeEntryText(std::string_view bytes, std::size_t limit) {
       utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(utf8Boundary(bytes, limit))));
   if (!utf8.hasError()) return text;
   const std::string converted =
-      *convertCodePage932(bytes.substr(0, shiftJisBoundary(bytes, limit)), false);
+      convertCodePage932(bytes.substr(0, shiftJisBoundary(bytes, limit)));
   return QString::fromUtf8(converted.data(), static_cast<qsizetype>(converted.size()));
-}
-
-std::optional<std::string> Utf8FromCodePage932(std::string_view bytes) {
-  return convertCodePage932(bytes, true);
 }

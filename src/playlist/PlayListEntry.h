@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -89,7 +88,3 @@ std::pair<std::string_view, std::string_view> SplitPath(std::string_view path);
 // valid UTF-8 (records written on Japanese Windows systems). At most `limit`
 // bytes are taken, never half a character.
 QString DecodeEntryText(std::string_view bytes, std::size_t limit);
-
-// The UTF-8 form of code page 932 (Shift_JIS) text; none when a byte is not
-// text of that code page.
-std::optional<std::string> Utf8FromCodePage932(std::string_view bytes);

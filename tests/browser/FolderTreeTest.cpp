@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QTreeWidgetItem>
 
-#include "TempTree.h"
+#include "support/TempTree.h"
 #include "browser/CFolderTreeCtrl.h"
 #include "browser/LocalPath.h"
 #include "support/AsNobody.h"

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QTreeWidgetItem>
 
-#include "TempTree.h"
+#include "support/TempTree.h"
 #include "app/CMainFrame.h"
 #include "browser/CFolderTreeCtrl.h"
 #include "browser/CTreeForm.h"

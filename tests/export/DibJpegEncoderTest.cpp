@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "export/DibJpegEncoder.h"
+#include "support/AsNobody.h"
 #include "support/FullDisk.h"
 
 namespace {
@@ -366,4 +368,50 @@ TEST(DibJpegEncoder, FailedWriteLeavesTheExistingFileUntouched) {
   ASSERT_TRUE(old.open(QIODevice::ReadOnly));
   EXPECT_EQ(old.readAll(), QByteArray("old content"));
   EXPECT_EQ(entriesOf(dir), QStringList{"out.jpg"});
+}
+
+TEST(DibJpegEncoder, ALockedFoldersWritableFileIsWrittenInPlace) {
+  QTemporaryDir dir;
+  QFile old(dir.filePath("out.jpg"));
+  ASSERT_TRUE(writeOldFile(old));
+  ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+  ASSERT_EQ(chmod(pathIn(dir, "out.jpg").c_str(), 0666), 0);
+  const Bytes dib = drawDib(24, 8, 8, {}, [](int, int) { return 0x123456u; });
+  std::string error = "previous";
+  std::string newError;
+  int result = -1;
+  int newResult = -1;
+  {
+    const AsNobody nobody;
+    if (!nobody.denies()) GTEST_SKIP() << "cannot give up root rights here";
+    result = SaveDibAsJpeg(dib.data(), dib.size(), 50, pathIn(dir, "out.jpg"), &error);
+    newResult = SaveDibAsJpeg(dib.data(), dib.size(), 50, pathIn(dir, "new.jpg"), &newError);
+  }
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(QImage(dir.filePath("out.jpg")).size(), QSize(8, 8));
+  EXPECT_EQ(newResult, 0) << "the folder takes no new file";
+  EXPECT_EQ(newError, "Cannot open " + pathIn(dir, "new.jpg"));
+  EXPECT_EQ(entriesOf(dir), QStringList{"out.jpg"});
+}
+
+TEST(DibJpegEncoder, ALinkIsWrittenThroughAndStaysALink) {
+  QTemporaryDir targetDir;
+  const QString target = targetDir.filePath("real.jpg");
+  const QString relative =
+      QStringLiteral("../%1/real.jpg").arg(QFileInfo(targetDir.path()).fileName());
+  const Bytes dib = drawDib(24, 8, 8, {}, [](int, int) { return 0x123456u; });
+  for (const QString& linkText : {target, relative}) {
+    SCOPED_TRACE(linkText.toStdString());
+    QTemporaryDir linkDir;
+    QFile old(target);
+    ASSERT_TRUE(writeOldFile(old));
+    ASSERT_EQ(symlink(QFile::encodeName(linkText).constData(), pathIn(linkDir, "out.jpg").c_str()),
+              0);
+    std::string error;
+    ASSERT_EQ(SaveDibAsJpeg(dib.data(), dib.size(), 50, pathIn(linkDir, "out.jpg"), &error), 1);
+    EXPECT_TRUE(QFileInfo(linkDir.filePath("out.jpg")).isSymLink());
+    EXPECT_EQ(QImage(target).size(), QSize(8, 8));
+    EXPECT_EQ(entriesOf(targetDir), QStringList{"real.jpg"});
+  }
 }

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -186,4 +188,37 @@ TEST(JpegFileDlg, PanelSitsBelowTheFileTypeRowOnEveryRunAndGoesWithIt) {
   EXPECT_TRUE(dialog.findChildren<CJpegQualityPanel*>().isEmpty());
   ASSERT_EQ(heights.size(), 2);
   EXPECT_EQ(heights[0], heights[1]);
+}
+
+// A file in a folder that does not exist is refused with Qt's message and the
+// dialog stays open; the caller gets a path only once its folder is there.
+TEST(JpegFileDlg, AFolderThatDoesNotExistIsRefused) {
+  QTemporaryDir dir;
+  CQtUserDialogs dialogs;
+  FileDialogRequest request = jpegRequest(dir);
+  request.pathMustExist = true;
+  const QString missing = dir.filePath(QStringLiteral("missing/frame.jpg"));
+  const QString existing = dir.filePath(QStringLiteral("frame.jpg"));
+  QString message;
+  bool stayedOpen = false;
+  DialogDriver driver([&](CJpegFileDlg& d) {
+    auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(missing);
+    QTimer::singleShot(0, [&] {
+      QMessageBox* box = nullptr;
+      if (QTest::qWaitFor([&] { return (box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())); }, 5000)) {
+        message = box->text();
+        box->accept();
+      }
+    });
+    accept(d);
+    stayedOpen = d.isVisible();
+    name->setText(existing);
+    accept(d);
+  });
+  int quality = 50;
+  EXPECT_EQ(dialogs.jpegFileName(nullptr, request, quality), existing);
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_TRUE(message.contains(dir.filePath(QStringLiteral("missing")))) << message.toStdString();
 }

@@ -59,6 +59,7 @@ TEST_F(SaveJpeg, SavesThePlayingFrameAtTheAnimationsSizeAndKeepsTheChoices) {
   EXPECT_EQ(request.defaultSuffix, QStringLiteral("jpg"));
   EXPECT_TRUE(request.initialPath.isEmpty());
   EXPECT_FALSE(request.overwritePrompt) << "an existing file is replaced without asking";
+  EXPECT_TRUE(request.pathMustExist) << "a folder that is not there is refused by the dialog";
   EXPECT_EQ(dialogs.jpegQualitiesGiven.first(), 50);
   EXPECT_EQ(QImageReader(first).size(), QSize(64, 48));
   EXPECT_EQ(frame.m_nJpegQuality, 80);

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "ListFileFixture.h"
 #include "listfile/ListFile.h"
+#include "support/AsNobody.h"
 
 namespace {
 
@@ -37,42 +41,22 @@ TEST(ListFile, TextFieldsEndWithinTheirWidthsAndAShortTailIsIgnored) {
       << "zero after each text; numbers as they are";
 }
 
-TEST(ListFile, ShiftJisFieldsGetTheirUtf8FormWhenTheWholeRecordFits) {
+TEST(ListFile, FieldBytesAreKeptAsReadWhateverTheirEncoding) {
   const QByteArray anime = "\x83\x41\x83\x6a\x83\x81";  // アニメ in code page 932
-  const QByteArray animeUtf8 = "\xe3\x82\xa2\xe3\x83\x8b\xe3\x83\xa1";
-  QByteArray longName;
-  for (int i = 0; i < 29; ++i) longName += "\x8a\xbf";  // 漢: 62 bytes here, 91 in UTF-8
-  struct Case {
-    QByteArray name, folder;
-    QByteArray expectedName, expectedFolder;
-  };
-  const Case cases[] = {
-      {anime + ".ZYR", "C:\\" + anime + "\\", animeUtf8 + ".ZYR", "C:\\" + animeUtf8 + "\\"},
-      {"a.ZYR", "/" + anime + "/", "a.ZYR", "/" + animeUtf8 + "/"},
-      {animeUtf8 + ".ZYR", "/m/", animeUtf8 + ".ZYR", "/m/"},
-      // Too long once converted: the record keeps its bytes, folder too.
-      {longName + ".ZYR", "/" + anime + "/", longName + ".ZYR", "/" + anime + "/"},
-      // Not text of the code page: kept.
-      {"\xfd\xfe.ZYR", "/" + anime + "/", "\xfd\xfe.ZYR", "/" + anime + "/"},
+  const std::vector<PlayListEntry> written{
+      rawRecord(anime + ".ZYR", "C:\\" + anime + "\\"),
+      rawRecord("caf\xe9.ZYR", "/m\xfcsic/"),       // Latin-1
+      rawRecord("cut\xe3\x82.ZYR", "/\xe3\x82\xa2\xff/"),  // broken UTF-8
+      rawRecord("\xfd\xfe.ZYR", "/" + anime + "/"),  // not code page 932 either
   };
   QTemporaryDir dir;
-  const QString path = dir.filePath("sjis.orbl");
-  std::vector<PlayListEntry> written;
-  for (const Case& c : cases) written.push_back(rawRecord(c.name, c.folder));
+  const QString path = dir.filePath("bytes.orbl");
   ASSERT_TRUE(writeFile(path, bytesOf(written)));
 
   const std::vector<PlayListEntry> records = readAll(path);
-  ASSERT_EQ(records.size(), std::size(cases));
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    EXPECT_EQ(QByteArray::fromStdString(std::string(EntryName(records[i]))), cases[i].expectedName)
-        << i;
-    EXPECT_EQ(QByteArray::fromStdString(std::string(EntryFolder(records[i]))),
-              cases[i].expectedFolder)
-        << i;
-  }
-  // Bytes kept are still shown readably.
-  EXPECT_EQ(DecodeEntryText(EntryName(records[3]), PlayListEntry::kNameSize),
-            QString(29, QChar(0x6F22)) + QStringLiteral(".ZYR"));
+  EXPECT_EQ(bytesOf(records), bytesOf(written));
+  ASSERT_TRUE(listfile::write(path, {&records[0], &records[1], &records[2], &records[3]}));
+  EXPECT_EQ(readFile(path), bytesOf(written));
 }
 
 TEST(ListFile, OnlyAFileThatCannotBeOpenedFailsTheReading) {
@@ -108,4 +92,39 @@ TEST(ListFile, WritingKeepsTheModeOfTheFileItReplaces) {
   EXPECT_EQ(QFile::permissions(path), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
                                           QFile::WriteUser | QFile::ReadGroup);
   EXPECT_FALSE(listfile::write(dir.filePath("no/such/folder/list.orbl"), {&entry}));
+}
+
+TEST(ListFile, ALockedFoldersWritableFileIsWrittenInPlace) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("list.orbl");
+  ASSERT_TRUE(writeFile(path, "old"));
+  ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+  ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0666), 0);
+  const PlayListEntry entry = rawRecord("a.ZYR", "/m/");
+  bool written = false;
+  bool newFileWritten = false;
+  {
+    const AsNobody nobody;
+    if (!nobody.denies()) GTEST_SKIP() << "cannot give up root rights here";
+    written = listfile::write(path, {&entry});
+    newFileWritten = listfile::write(dir.filePath("new.orbl"), {&entry});
+  }
+  EXPECT_TRUE(written);
+  EXPECT_EQ(readFile(path), bytesOf(entry));
+  EXPECT_FALSE(newFileWritten) << "the folder takes no new file";
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"list.orbl"});
+}
+
+TEST(ListFile, ALinkIsWrittenThroughAndStaysALink) {
+  QTemporaryDir linkDir;
+  QTemporaryDir targetDir;
+  const QString target = targetDir.filePath("real.orbl");
+  const QString link = linkDir.filePath("list.orbl");
+  ASSERT_TRUE(writeFile(target, "old"));
+  ASSERT_TRUE(QFile::link(target, link));
+  const PlayListEntry entry = rawRecord("a.ZYR", "/m/");
+  ASSERT_TRUE(listfile::write(link, {&entry}));
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(readFile(target), bytesOf(entry));
+  EXPECT_EQ(QDir(targetDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"real.orbl"});
 }

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QAction>
+#include <QAbstractItemModel>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <limits>
 
@@ -12,9 +15,11 @@
 #include "app/CMainFrame.h"
 #include "listfile/CPelmoraDoc.h"
 #include "playlist/CListForm.h"
+#include "playlist/CListViewEx.h"
 #include "resources/CommandTable.h"
 #include "support/FrameHarness.h"
 #include "support/FullDisk.h"
+#include "support/TempTree.h"
 
 using namespace cmd;
 
@@ -103,6 +108,40 @@ TEST(PelmoraDoc, SavedRowsReadBackByteForByte) {
   EXPECT_EQ(rowBytes(*frame.m_pListForm), file);
   EXPECT_EQ(recentPopup(frame).value(0), path) << "first in the popup the next time";
   EXPECT_TRUE(harness.dialogs().warnings.isEmpty());
+}
+
+TEST(PelmoraDoc, NamesThatAreNotUtf8KeepTheirBytesThroughSaveAndOpen) {
+  const QByteArray anime = "\x83\x41\x83\x6a\x83\x81";  // アニメ in code page 932
+  TempTree tree({"m\xe9/", "m\xe9/caf\xe9.ZYR", "m\xe9/" + anime + ".ZYR",
+                 "m\xe9/cut\xe3\x82.ZYR", "m\xe9/" + anime + "/", "m\xe9/" + anime + "/a.ZYR"});
+  QTemporaryDir dir;
+  const QString first = dir.filePath("first.orbl");
+  const QString second = dir.filePath("second.orbl");
+  {
+    FrameHarness harness(false);
+    harness.frame().AddPathToList(tree.path("m\xe9"));
+    ASSERT_EQ(harness.frame().m_pListForm->GetItemCount(), 4);
+    ASSERT_TRUE(harness.document().WriteListFile(first, *harness.frame().m_pListForm));
+  }
+  FrameHarness harness(false);
+  CListForm& list = *harness.frame().m_pListForm;
+  ASSERT_TRUE(harness.document().ReadListFile(first));
+  ASSERT_TRUE(harness.document().WriteListFile(second, list));
+  EXPECT_EQ(readFile(second), readFile(first));
+  for (int row = 0; row < list.GetItemCount(); ++row) {
+    const std::string path =
+        std::string(EntryFolder(*list.GetEntry(row))) + std::string(EntryName(*list.GetEntry(row)));
+    EXPECT_EQ(::access(path.c_str(), F_OK), 0) << path;
+  }
+
+  harness.frame().AddPathToList(tree.path("m\xe9"));
+  EXPECT_EQ(list.GetItemCount(), 4) << "every file is listed already";
+  // Code page 932 bytes are shown as the Japanese they are.
+  const QAbstractItemModel* model = list.m_wndList->model();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount() == list.GetItemCount(); }, 2000));
+  QStringList shown;
+  for (int row = 0; row < model->rowCount(); ++row) shown << model->index(row, 0).data().toString();
+  EXPECT_TRUE(shown.contains(QString::fromUtf8("アニメ.ZYR"))) << shown.join(' ').toStdString();
 }
 
 TEST(PelmoraDoc, NewAsksOnlyWhenRowsExistAndNoKeepsThem) {

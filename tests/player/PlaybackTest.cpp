@@ -158,6 +158,40 @@ TEST_F(Playback, ListLoopGoesOnThroughTheListAndWraps) {
   CZyrForm::s_bSeenPlaying = false;
 }
 
+// Animations shorter than a tick and rows that do not load (state 0): List
+// Loop moves on at each check; a list where no row loads is gone through once.
+TEST_F(Playback, ListLoopGoesOnPastShortAnimationsAndBrokenRowsButNotForEver) {
+  CZyrForm::s_bSeenPlaying = false;
+  addRows(3);
+  struct Check {
+    short state;
+    int next;
+  };
+  // r0 ends before a tick saw it play, r1 is broken, r2 short, r0 broken, r1 short.
+  const Check sequence[] = {{zyr::PS_FINISHED, 1}, {zyr::PS_NONE, 2}, {zyr::PS_FINISHED, 0},
+                            {zyr::PS_NONE, 1}, {zyr::PS_FINISHED, 2}};
+  for (const Check& check : sequence) {
+    control.states = {check.state};
+    frame.m_pPlayerView->OnTimer();
+    EXPECT_EQ(played(), rowPath(check.next));
+  }
+
+  // No row loads: one pass from r2, then the list stops.
+  control.restingState = zyr::PS_NONE;
+  const qsizetype opened = control.fileNames.size();
+  for (int tick = 0; tick < 6; ++tick) frame.m_pPlayerView->OnTimer();
+  EXPECT_EQ(control.fileNames.size(), opened + 2) << "r0 and r1 tried, then r2 is not tried again";
+  EXPECT_EQ(played(), rowPath(1));
+
+  // A row that loads again starts the list anew.
+  control.restingState = zyr::PS_PAUSED;
+  command(ID_NEXT);
+  control.states = {zyr::PS_FINISHED};
+  frame.m_pPlayerView->OnTimer();
+  EXPECT_EQ(played(), rowPath(0));
+  CZyrForm::s_bSeenPlaying = false;
+}
+
 TEST_F(Playback, OpeningARowShowsItsPathAndMovesTheColourBarToItsColour) {
   const PlayListEntry entry = entryFor("/anim/", "a.ZYR", 0, 0, 255);
   list.AddEntry(&entry);
@@ -232,6 +266,29 @@ TEST(PlaybackWithPlayer, ListLoopPlaysTheNextFileWhenOneEnds) {
   EXPECT_EQ(frame.windowTitle(), a);
   ASSERT_TRUE(QTest::qWaitFor([&] { return frame.windowTitle() == b; }, 6000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return frame.windowTitle() == a; }, 6000));
+  CZyrForm::s_bSeenPlaying = false;
+}
+
+// Animations far shorter than the timer's period, and a broken file between
+// them: the control's word of each end moves the list on.
+TEST(PlaybackWithPlayer, ListLoopGoesOnThroughShortAnimationsAndABrokenFile) {
+  QTemporaryDir dir;
+  const QByteArray folder = QFile::encodeName(dir.path()) + "/";
+  for (const char* name : {"a.zyr", "c.zyr"}) ASSERT_TRUE(writeSample(folder + name, 32, 24, 3, 40));
+  QFile broken(QFile::decodeName(folder + "b.zyr"));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly) && broken.write("not a ZYR file") > 0);
+  broken.close();
+  FrameHarness harness;
+  CMainFrame& frame = harness.frame();
+  CZyrForm::s_bSeenPlaying = false;
+  for (const char* name : {"a.zyr", "b.zyr", "c.zyr"}) {
+    const PlayListEntry entry = entryFor(folder.toStdString(), name);
+    frame.m_pListForm->AddEntry(&entry);
+  }
+  for (const char* name : {"c.zyr", "a.zyr", "c.zyr"}) {
+    const QString title = QFile::decodeName(folder + name + " - Pelmora");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.windowTitle() == title; }, 6000)) << name;
+  }
   CZyrForm::s_bSeenPlaying = false;
 }
 

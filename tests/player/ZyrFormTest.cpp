@@ -11,6 +11,7 @@
 #include "browser/LocalPath.h"
 #include "player/CSizeBar.h"
 #include "player/CZyrForm.h"
+#include "zyr/player/PlayState.h"
 #include "support/FrameHarness.h"
 
 namespace {
@@ -122,7 +123,7 @@ TEST(ZyrForm, TimerReportsAnEndOnlyAfterPlayingWasSeen) {
       {{3, 3}, {0, 0}},
       {{1, 2, 3}, {0, 0, 1}},
       {{1, 3, 3}, {0, 1, 1}},  // a second 3 after a report
-      {{1, 3, 1, 0, 3}, {0, 1, 1, 1, 2}},
+      {{1, 3, 1, 0, 3}, {0, 1, 1, 2, 2}},  // state 0 after playing: nothing more will play
   };
   for (const Case& c : cases) {
     CZyrForm::s_bSeenPlaying = false;
@@ -135,6 +136,28 @@ TEST(ZyrForm, TimerReportsAnEndOnlyAfterPlayingWasSeen) {
     }
     EXPECT_EQ(seen, c.reportsAfterEachTick) << c.states.size() << " ticks";
   }
+  CZyrForm::s_bSeenPlaying = false;
+}
+
+// An animation the view started counts as playing however short it is; the
+// control's word that it ended runs the end check at once, and the tick that
+// follows does not report the same end again.
+TEST(ZyrForm, ControlsWordOfTheEndIsReportedAtOnceAndOnce) {
+  FrameHarness harness;
+  ScriptedView view;
+  ASSERT_NE(view.control, nullptr);
+  EventCounter reports(&harness.frame(), cmd::WM_PLAYBACK_END);
+  PlayListEntry entry = entryFor("/m/", "short.zyr");
+  CZyrForm::s_bSeenPlaying = false;
+  view.form.LoadEntry(&entry, false);
+  view.control->restingState = zyr::PS_FINISHED;
+  emit view.control->playbackFinished();
+  EXPECT_EQ(reports.count, 0) << "not from inside the control's own step";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return reports.count == 1; }, 2000));
+  view.form.OnTimer();
+  emit view.control->playbackFinished();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(reports.count, 1);
   CZyrForm::s_bSeenPlaying = false;
 }
 

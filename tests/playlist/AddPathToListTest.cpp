@@ -182,9 +182,10 @@ TEST(AddPathToList, FilesVanishingDuringTheWalkArePassedOver) {
 }
 
 // Starting a new list and opening another list file from the pump of a walk:
-// the new list forgets the row the player view showed, the list file's
-// entries join the walk's, and nothing is there twice.
-TEST(AddPathToList, NewListAndAnotherListInTheMiddleOfAWalk) {
+// each ends the walk where it is. The new list forgets the row the player
+// view showed and gets no row of the walk; the list file's entries join the
+// rows the walk had added, and nothing is there twice.
+TEST(AddPathToList, NewListAndAnotherListEndTheWalk) {
   FrameHarness harness;
   TreeFixture tree;
   QStringList files = zyrFiles(tree, 6, 40);
@@ -209,18 +210,23 @@ TEST(AddPathToList, NewListAndAnotherListInTheMiddleOfAWalk) {
   bool emptiedAndForgotten = false;
   whilePumping([&] { frame.AddPathToList(tree.path("m")); },
                [&](int pass) {
-                 if (pass == 10) {
-                   ASSERT_NE(view.m_pEntry, nullptr);
-                   frame.commandAction(ID_FILE_NEW)->trigger();
-                   emptiedAndForgotten = list.GetItemCount() == 0 && view.m_pEntry == nullptr;
-                 } else if (pass == 30) {
-                   frame.commandAction(ID_FILE_OPEN)->trigger();
-                 }
+                 if (pass != 10) return;
+                 ASSERT_NE(view.m_pEntry, nullptr);
+                 frame.commandAction(ID_FILE_NEW)->trigger();
+                 emptiedAndForgotten = list.GetItemCount() == 0 && view.m_pEntry == nullptr;
                });
   EXPECT_TRUE(emptiedAndForgotten);
+  EXPECT_EQ(list.GetItemCount(), 0);
+
+  whilePumping([&] { frame.AddPathToList(tree.path("m")); },
+               [&](int pass) {
+                 if (pass == 10) frame.commandAction(ID_FILE_OPEN)->trigger();
+               });
   EXPECT_TRUE(harness.dialogs().warnings.isEmpty());
   const QStringList rows = rowPaths(list);
   EXPECT_EQ(QSet<QString>(rows.begin(), rows.end()).size(), rows.size());
+  EXPECT_LT(rows.size(), files.size()) << "the walk ended at the opening";
+  for (int file = 0; file < 30; ++file) EXPECT_TRUE(rows.contains(tree.path(QStringLiteral("n/g%1.ZYR").arg(file))));
   bool viewShowsARow = view.m_pEntry == nullptr;
   for (int row = 0; row < list.GetItemCount(); ++row) viewShowsARow |= list.GetEntry(row) == view.m_pEntry;
   EXPECT_TRUE(viewShowsARow);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,31 @@ TEST(FolderWalker, StopsWhenTheReceiverSaysSo) {
   EXPECT_EQ(received, 3);
 }
 
+// The stop flag, set from any thread, is seen before the next folder entry:
+// here by a receiver that itself asks to go on.
+TEST(FolderWalker, StopFlagEndsTheWalkBeforeTheNextEntry) {
+  TreeFixture tree;
+  for (int i = 0; i < 10; ++i) {
+    tree.file(QStringLiteral("m/s%1/f.ZYR").arg(i));
+    for (int other = 0; other < 5; ++other) tree.file(QStringLiteral("m/s%1/o%2.txt").arg(i).arg(other));
+  }
+  std::atomic<bool> stop = false;
+  int received = 0;
+  FolderWalker walker({}, [&](const PlayListEntry&) {
+    stop = true;
+    return ++received > 0;
+  });
+  walker.SetStopFlag(&stop);
+  WalkOutcome outcome = walker.Walk(tree.bytes("m"));
+  EXPECT_TRUE(outcome.stopped);
+  EXPECT_EQ(received, 1);
+  EXPECT_EQ(outcome.foldersRead, 2) << "m and the folder of the file found";
+
+  outcome = walker.Walk(tree.bytes("m"));
+  EXPECT_TRUE(outcome.stopped);
+  EXPECT_EQ(received, 1) << "a walk stopped before it began reads no entry";
+}
+
 // A folder the user may not read, and a path that is not there: passed
 // over, and the walk goes on with the rest.
 TEST(FolderWalker, UnreadableAndMissingFoldersArePassedOver) {
@@ -254,9 +280,16 @@ TEST(BackgroundFolderWalk, DeliversTheWalkInItsOrderAndStopsOnRequest) {
 
 // Folders without ZYR files deliver nothing for a while: the waiting thread
 // gets its idle calls meanwhile, and can end the walk from one.
+// The walk stops where it is, not when the tree is read: a stopped walk has
+// read only a small part of a large tree without ZYR files.
 TEST(BackgroundFolderWalk, WaitingThreadIsCalledWhileNoFilesComeAndCanStop) {
   TreeFixture tree;
-  for (int folder = 0; folder < 5000; ++folder) tree.folder(QStringLiteral("m/d%1").arg(folder));
+  constexpr int kFolders = 20000;
+  const std::string root = tree.bytes(QStringLiteral("m"));
+  ASSERT_EQ(mkdir(root.c_str(), 0755), 0);
+  for (int folder = 0; folder < kFolders; ++folder) {
+    ASSERT_EQ(mkdir((root + "/d" + std::to_string(folder)).c_str(), 0755), 0);
+  }
   int idleCalls = 0;
   int received = 0;
   BackgroundFolderWalk background({});
@@ -266,4 +299,5 @@ TEST(BackgroundFolderWalk, WaitingThreadIsCalledWhileNoFilesComeAndCanStop) {
   EXPECT_EQ(idleCalls, 1);
   EXPECT_TRUE(outcome.stopped);
   EXPECT_EQ(received, 0);
+  EXPECT_LT(outcome.foldersRead, kFolders / 2);
 }

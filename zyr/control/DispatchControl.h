@@ -15,6 +15,10 @@ class DispatchControl : public QWidget {
  public:
   explicit DispatchControl(QWidget* parent = nullptr) : QWidget(parent) {}
   virtual QVariant invoke(int dispid, const QVariantList& args) = 0;
+
+ signals:
+  // The animation played has just reached its end (never while looping).
+  void playbackFinished();
 };
 
 }  // namespace zyr

@@ -196,8 +196,13 @@ QString PlayerControl::QueryString() const {
 }
 
 void PlayerControl::refresh() {
-  if (m_player.advance()) update();
+  const PicturePtr before = m_player.picture();
+  const PlayState state = m_player.state();
+  if (m_player.picture() != before) update();
+  const bool ended = state == PS_FINISHED && m_lastState != PS_FINISHED;
+  m_lastState = state;
   schedule();
+  if (ended) emit playbackFinished();
 }
 
 void PlayerControl::schedule() {

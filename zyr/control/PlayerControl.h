@@ -60,6 +60,7 @@ class PlayerControl : public DispatchControl {
   HttpFetcher m_fetcher;
   QTimer m_frameTimer;
   QString m_error;
+  PlayState m_lastState = PS_NONE;  // as the last refresh found it
   bool m_loading = false;
   std::atomic<bool> m_refreshPosted{false};
 };
