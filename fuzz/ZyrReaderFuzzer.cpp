@@ -36,7 +36,7 @@ void onFree(const volatile void* block) {
 }
 
 // The memory source's copy of the input, then the reader's bound: 3 × the
-// file + 2 × the picture its header declares + 4 MiB.
+// file + 4 × the picture its header declares + 4 MiB.
 std::int64_t bound(const std::uint8_t* data, std::size_t size) {
   std::uint64_t picture = 0;
   if (size >= 28) {
@@ -46,7 +46,7 @@ std::int64_t bound(const std::uint8_t* data, std::size_t size) {
     if (width <= zyr::kMaxDimension && height <= zyr::kMaxDimension)
       picture = std::min<std::uint64_t>(std::uint64_t(width) * height * 4, kMaxCanvasBytes);
   }
-  return std::int64_t(size + 3 * size + 2 * picture + (4u << 20));
+  return std::int64_t(size + 3 * size + 4 * picture + (4u << 20));
 }
 
 void readAll(const std::uint8_t* data, std::size_t size) {

@@ -16,6 +16,7 @@
 #include "zyr/format/Crc32.h"
 #include "zyr/format/Decoder.h"
 #include "zyr/format/FileSource.h"
+#include "zyr/format/PixelCoding.h"
 #include "zyr/format/Reader.h"
 
 namespace {
@@ -102,7 +103,7 @@ constexpr std::uint64_t kMiB = 1 << 20;
 // the decompressor's state (made with malloc, so outside this count).
 constexpr std::uint64_t kFixedBytes = 4 * kMiB;
 
-// 3 × the file + 2 × the picture its header declares (none when out of range) + the fixed part.
+// 3 × the file + 4 × the picture its header declares (none when out of range) + the fixed part.
 std::uint64_t documentedBound(const Bytes& file) {
   std::uint64_t picture = 0;
   if (file.size() >= 28) {
@@ -112,7 +113,7 @@ std::uint64_t documentedBound(const Bytes& file) {
     if (width >= 1 && width <= zyr::kMaxDimension && height >= 1 && height <= zyr::kMaxDimension)
       picture = std::uint64_t(width) * height * 4;
   }
-  return 3 * file.size() + 2 * picture + kFixedBytes;
+  return 3 * file.size() + 4 * picture + kFixedBytes;
 }
 
 // What a player does: opens the file, decodes frame after frame, takes the
@@ -242,6 +243,27 @@ std::vector<Case> worstCases() {
   dots.frames.push_back(scattered);
   dots.frames.push_back(scattered);
   cases.push_back({"200,000 rectangles", fixtures::assemble(dots), "valid"});
+
+  // Coded data at its largest: a filter byte before every one-pixel-wide
+  // row, compressed against the picture before, which the reader lays out
+  // the same way.
+  const std::uint32_t edge = 1024;
+  RawFile columns;
+  columns.width = columns.height = edge;
+  columns.required = zyr::kFeatureCodedPixels;
+  fixtures::RawFrame key = fixtures::wholeFrame(edge, edge, 0);
+  key.encoding = zyr::kEncodingCoded;
+  key.extra = fixtures::codingRecord(0, zyr::kCodingRowFilters, 0, 0, {});
+  key.pixels = Bytes(std::size_t(edge) * (edge * 4 + 1), 0);
+  fixtures::RawFrame delta;
+  delta.kind = zyr::FrameKind::Delta;
+  delta.encoding = zyr::kEncodingCoded;
+  delta.extra = fixtures::codingRecord(0, zyr::kCodingRowFilters | zyr::kCodingReference, 0, 0, {});
+  for (std::uint32_t x = 0; x < edge; ++x) delta.rects.push_back(Rect{x, 0, 1, edge});
+  delta.pixels = Bytes(std::size_t(edge) * edge * 5, 0);
+  delta.reference = delta.pixels;
+  columns.frames = {key, delta, delta};
+  cases.push_back({"coded columns against the picture before", fixtures::assemble(columns), "valid"});
   return cases;
 }
 

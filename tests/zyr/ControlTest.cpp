@@ -108,7 +108,7 @@ TEST_F(ControlTest, SetFileNameLoadsAtOnce) {
   EXPECT_EQ(ctl.GetWidth(), 16);
   EXPECT_EQ(ctl.GetHeight(), 12);
   EXPECT_EQ(ctl.GetState(), 2);
-  EXPECT_EQ(ctl.QueryString(), QStringLiteral("ZYR 1.0, 16 x 12, 5 frames, 0.140 s"));
+  EXPECT_EQ(ctl.QueryString(), QStringLiteral("ZYR 1.1, 16 x 12, 5 frames, 0.140 s"));
 
   const QString damaged = writeFile(dir, QStringLiteral("damaged.zyr"), fixtures::Bytes(100, 7));
   for (const QString& bad : {dir.filePath(QStringLiteral("missing.zyr")), damaged, dir.path()}) {

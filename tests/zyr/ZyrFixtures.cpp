@@ -7,6 +7,7 @@
 #include "zyr/format/ByteCursor.h"
 #include "zyr/format/ByteSink.h"
 #include "zyr/format/Crc32.h"
+#include "zyr/format/PixelCoding.h"
 
 namespace fixtures {
 namespace {
@@ -61,10 +62,26 @@ RawFrame wholeFrame(std::uint32_t width, std::uint32_t height, std::uint8_t shad
   return f;
 }
 
-Bytes zstdPack(const Bytes& data, bool checksum, bool contentSize) {
+Bytes codingRecord(std::uint8_t model, std::uint8_t flags, std::uint8_t bits, std::uint32_t keep,
+                   const std::vector<std::uint32_t>& palette) {
+  Bytes record;
+  zyr::ByteAppender a(record);
+  a.u8(model);
+  a.u8(flags);
+  a.u8(bits);
+  a.u8(0);
+  a.u32(keep);
+  a.u16(std::uint16_t(palette.size()));
+  a.u16(0);
+  for (std::uint32_t colour : palette) a.u32(colour);
+  return record;
+}
+
+Bytes zstdPack(const Bytes& data, bool checksum, bool contentSize, const Bytes& prefix) {
   ZSTD_CCtx* context = ZSTD_createCCtx();
   ZSTD_CCtx_setParameter(context, ZSTD_c_checksumFlag, checksum ? 1 : 0);
   ZSTD_CCtx_setParameter(context, ZSTD_c_contentSizeFlag, contentSize ? 1 : 0);
+  if (!prefix.empty()) ZSTD_CCtx_refPrefix(context, prefix.data(), prefix.size());
   Bytes out(ZSTD_compressBound(data.size()));
   std::size_t size = 0;
   if (contentSize) {
@@ -101,7 +118,7 @@ Bytes assemble(const RawFile& file) {
   std::uint32_t lastKey = 0;
   for (std::size_t i = 0; i < file.frames.size(); ++i) {
     const RawFrame& f = file.frames[i];
-    const Bytes packed = f.packed ? *f.packed : f.pixels.empty() ? Bytes() : zstdPack(f.pixels);
+    const Bytes packed = f.packed ? *f.packed : f.pixels.empty() ? Bytes() : zstdPack(f.pixels, true, true, f.reference);
     const std::uint32_t decoded = f.decoded ? *f.decoded : std::uint32_t(f.pixels.size());
     if (f.kind == zyr::FrameKind::Key) lastKey = std::uint32_t(i);
     Bytes payload;
@@ -109,7 +126,7 @@ Bytes assemble(const RawFile& file) {
     p.u32(std::uint32_t(i));
     p.u8(std::uint8_t(f.kind));
     p.u8(f.encoding);
-    p.u16(0);
+    p.u16(std::uint16_t(f.extra.size()));
     p.u32(f.durationMs);
     p.u32(decoded);
     p.u32(std::uint32_t(packed.size()));
@@ -120,6 +137,7 @@ Bytes assemble(const RawFile& file) {
       p.u16(std::uint16_t(r.w));
       p.u16(std::uint16_t(r.h));
     }
+    p.bytes(f.extra);
     appendCrc(payload);
     p.bytes(packed);
     e.u64(out.size());
@@ -240,7 +258,7 @@ std::vector<HostileFile> hostileFiles() {
   claim.decoded = zyr::kMaxDimension * zyr::kMaxDimension * 4;
   claim.packed = Bytes{'n', 'o', 't', ' ', 'p', 'i', 'x', 'e', 'l', 's'};
 
-  return {
+  std::vector<HostileFile> files{
       {"huge width", changed(plain, [](RawFile& f) { f.width = 20000; }), "width 20000 out of range 1..16384"},
       {"zero height", changed(plain, [](RawFile& f) { f.height = 0; }), "height 0 out of range"},
       {"later major version", changed(plain, [](RawFile& f) { f.major = 2; }), "unsupported format version 2.0"},
@@ -259,6 +277,62 @@ std::vector<HostileFile> hostileFiles() {
       {"unknown pixel encoding", withFrames(plain, {encoded}), "frame 0: unknown pixel encoding"},
       {"oversized frame chunk", withFrames(plain, {padded}), "frame 0: chunk longer than its frame can need"},
       {"largest picture, tiny data", withFrames(largest, {claim}), "frame 0: damaged pixel data (no checksum)"},
+  };
+  const std::vector<HostileFile> coded = codedHostileFiles();
+  files.insert(files.end(), coded.begin(), coded.end());
+  return files;
+}
+
+// Coded frames (encoding 2) of a 4 × 4 picture.
+std::vector<HostileFile> codedHostileFiles() {
+  RawFile file;
+  file.required = zyr::kFeatureCodedPixels;
+  auto codedKey = [](Bytes record, Bytes data) {
+    RawFrame f = wholeFrame(4, 4, 0);
+    f.encoding = zyr::kEncodingCoded;
+    f.extra = std::move(record);
+    f.pixels = std::move(data);
+    return f;
+  };
+  auto with = [&](std::vector<RawFrame> frames) {
+    RawFile f = file;
+    f.frames = std::move(frames);
+    return assemble(f);
+  };
+  const std::vector<std::uint32_t> twoColours{0xFF000000u, 0xFFFFFFFFu};
+  Bytes indices(16, 1);
+  indices[9] = 5;
+  Bytes filtered;
+  for (int row = 0; row < 4; ++row) {
+    filtered.push_back(row == 2 ? 9 : 1);
+    filtered.insert(filtered.end(), 16, 3);
+  }
+  Bytes varied(64);
+  for (std::size_t i = 0; i < varied.size(); ++i) varied[i] = std::uint8_t(i * 37 + i / 5);
+  RawFrame plainKey = codedKey(codingRecord(0, 0, 0, 0, {}), varied);
+  RawFrame paletteless = codedKey(codingRecord(1, 0, 8, 0, {}), Bytes(4, 0));
+  paletteless.kind = zyr::FrameKind::Delta;
+  paletteless.rects = {zyr::Rect{0, 0, 2, 2}};
+  RawFrame unnamed = plainKey;  // packed against the picture before, without saying so
+  unnamed.kind = zyr::FrameKind::Delta;
+  unnamed.reference = plainKey.pixels;
+
+  return {
+      {"index outside the palette", with({codedKey(codingRecord(1, 0, 8, 0, twoColours), indices)}),
+       "frame 0: colour index outside the palette"},
+      {"unknown row filter", with({codedKey(codingRecord(0, zyr::kCodingRowFilters, 0, 0, {}), filtered)}),
+       "frame 0: unknown row filter"},
+      {"key frame that keeps pixels", with({codedKey(codingRecord(0, zyr::kCodingKeep, 0, 0, {}), Bytes(64, 1))}),
+       "frame 0: key frame refers to a picture before it"},
+      {"no palette in force", with({plainKey, paletteless}), "frame 1: no palette in force"},
+      {"coding record cut short", with({codedKey(Bytes(6, 0), Bytes(64, 1))}), "frame 0: damaged pixel coding"},
+      {"coded size that disagrees", with({codedKey(codingRecord(1, 0, 8, 0, twoColours), Bytes(15, 0))}),
+       "frame 0: rectangles do not match the decoded size"},
+      {"palette beyond its bits", with({codedKey(codingRecord(1, 0, 1, 0, {1, 2, 3}), Bytes(4, 0))}),
+       "frame 0: damaged pixel coding (index beyond its bits)"},
+      {"unknown coding flags", with({codedKey(codingRecord(0, 0x40, 0, 0, {}), Bytes(64, 1))}),
+       "frame 0: unknown pixel coding flags"},
+      {"packed against a picture it does not name", with({plainKey, unnamed}), "frame 1: damaged pixel data"},
   };
 }
 

@@ -35,7 +35,13 @@ struct RawFrame {
   Bytes pixels;                          // compressed by assemble() unless `packed` is set
   std::optional<Bytes> packed;           // the zstd data as stored
   std::optional<std::uint32_t> decoded;  // the decoded size as declared
+  Bytes extra;                           // later head fields: the pixel coding record of encoding 2
+  Bytes reference;                       // what the pixels are compressed against, if anything
 };
+
+// A pixel coding record (encoding 2) as the format's reference lays it out.
+Bytes codingRecord(std::uint8_t model, std::uint8_t flags, std::uint8_t bits, std::uint32_t keep,
+                   const std::vector<std::uint32_t>& palette);
 
 struct RawFile {
   std::uint16_t major = 1, minor = 0;
@@ -49,7 +55,7 @@ struct RawFile {
 };
 
 RawFrame wholeFrame(std::uint32_t width, std::uint32_t height, std::uint8_t shade);
-Bytes zstdPack(const Bytes& data, bool checksum = true, bool contentSize = true);
+Bytes zstdPack(const Bytes& data, bool checksum = true, bool contentSize = true, const Bytes& prefix = {});
 Bytes assemble(const RawFile& file);
 
 // `size` zero bytes as one zstd frame with its size and checksum, packed in
@@ -66,6 +72,7 @@ struct HostileFile {
   Bytes bytes;
   const char* error;
 };
-std::vector<HostileFile> hostileFiles();
+std::vector<HostileFile> hostileFiles();  // every one, the coded ones too
+std::vector<HostileFile> codedHostileFiles();
 
 }  // namespace fixtures

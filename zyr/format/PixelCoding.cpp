@@ -269,7 +269,7 @@ void packIndices(const std::uint8_t* indices, std::uint32_t count, std::uint8_t 
 void buildReference(const PixelCoding& coding, const std::vector<std::uint32_t>& palette,
                     const std::vector<Rect>& rects, const std::uint8_t* picture, std::size_t stride,
                     std::vector<std::uint8_t>& out) {
-  out.resize(std::size_t(coding.dataSize(rects)));
+  resizeDiscarding(out, std::size_t(coding.dataSize(rects)));
   std::uint8_t* to = out.data();
   const PaletteLookup lookup(coding.indexed() ? palette : std::vector<std::uint32_t>{});
   const std::uint8_t missing = std::uint8_t(coding.has(kCodingKeep) ? coding.keep : 0);

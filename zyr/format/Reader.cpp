@@ -291,7 +291,7 @@ Status Reader::readPixels(std::uint32_t i, FrameScratch& scratch, std::vector<st
     return Status::fail(frameText(i, "no picture to compare against"));
   // Only data whose own header agrees gets a buffer: a few bytes that merely
   // claim a large picture cost nothing.
-  pixels.resize(decoded);
+  resizeDiscarding(pixels, decoded);
   ZSTD_DCtx_reset(scratch.context(), ZSTD_reset_session_only);
   if (referenced) ZSTD_DCtx_refPrefix(scratch.context(), reference->data(), reference->size());
   const std::size_t got = ZSTD_decompressDCtx(scratch.context(), pixels.data(), decoded, data, size);

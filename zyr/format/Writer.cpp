@@ -191,6 +191,7 @@ Status Writer::choosePlan(const std::vector<CodingPlan>& plans, const std::uint8
   double bestDelta = 0, bestKey = 0;
   CodingPlan delta, key;
   for (const CodingPlan& plan : plans) {
+    if (m_options.allowPlan && !m_options.allowPlan(plan)) continue;
     if (!m_coder.build(plan, bgra, stride, previous, m_coded)) continue;
     Status status = compress(m_coded.data.data(), m_coded.data.size(), plan.reference ? &m_coded.reference : nullptr,
                              m_options.trialLevel);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "zyr/format/ByteSink.h"
@@ -30,6 +31,9 @@ struct WriterOptions {
   double keyPreference = 1.25;       // ... and is, when that costs at most this much more
   bool coded = true;                 // coded pixels (1.1) where they pack smaller; false: 1.0 only
   bool rowDelta = true;              // 1.0 frames: rows as differences from the row above
+  // When set, only the plans it accepts are tried (a frame that none fits
+  // fails to write): for tools and tests that want one encoding.
+  std::function<bool(const CodingPlan&)> allowPlan;
 };
 
 // Writes a ZYR file: header, one chunk per frame, frame index and end record.
