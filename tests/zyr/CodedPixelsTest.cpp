@@ -78,7 +78,7 @@ struct PlanCase {
   Animation animation;
   // The delta plan allowed (key frames take whatever fits the model).
   ColourModel model;
-  bool keep, reference, filters;
+  bool keep, reference, filters, runs;
   const char* encoding;  // what zyr info then lists for the delta frames
 };
 
@@ -106,14 +106,16 @@ TEST(RowFilters, EveryFilterIsUndoneExactlyAtAnyWidth) {
 TEST(CodedPixels, EachPlanWritesFramesThatReadBackExactly) {
   const Animation colourful = fixtures::movingSquare(40, 24, 12);
   const std::vector<PlanCase> cases = {
-      {"2 colours", fewColours(2), ColourModel::Indexed, true, true, false, "indexed 2-bit, keep, reference"},
-      {"4 colours", fewColours(4), ColourModel::Indexed, true, false, false, "indexed 4-bit, keep"},
-      {"12 colours", fewColours(12), ColourModel::Indexed, false, true, false, "indexed 4-bit, reference"},
-      {"200 colours", fewColours(200), ColourModel::Indexed, true, true, false, "indexed 8-bit, keep, reference"},
-      {"filters", colourful, ColourModel::Bgra, false, false, true, "BGRA, row filters"},
-      {"filters, keep", colourful, ColourModel::Bgra, true, false, true, "BGRA, row filters, keep"},
-      {"reference", colourful, ColourModel::Bgra, false, true, false, "BGRA, reference"},
-      {"reference, keep", colourful, ColourModel::Bgra, true, true, false, "BGRA, keep, reference"},
+      {"2 colours", fewColours(2), ColourModel::Indexed, true, true, false, false, "indexed 2-bit, keep, reference"},
+      {"4 colours", fewColours(4), ColourModel::Indexed, true, false, false, false, "indexed 4-bit, keep"},
+      {"12 colours", fewColours(12), ColourModel::Indexed, false, true, false, false, "indexed 4-bit, reference"},
+      {"200 colours", fewColours(200), ColourModel::Indexed, true, true, false, false,
+       "indexed 8-bit, keep, reference"},
+      {"filters", colourful, ColourModel::Bgra, false, false, true, false, "BGRA, row filters"},
+      {"filters, keep", colourful, ColourModel::Bgra, true, false, true, false, "BGRA, row filters, keep"},
+      {"reference", colourful, ColourModel::Bgra, false, true, false, false, "BGRA, reference"},
+      {"reference, keep", colourful, ColourModel::Bgra, true, true, false, false, "BGRA, keep, reference"},
+      {"runs, keep", fewColours(7), ColourModel::Bgra, true, false, false, true, "BGRA, runs, keep"},
   };
   for (const PlanCase& c : cases) {
     zyr::WriterOptions options;
@@ -121,8 +123,9 @@ TEST(CodedPixels, EachPlanWritesFramesThatReadBackExactly) {
     options.keyAreaFraction = 2;
     options.allowPlan = [&c](const CodingPlan& plan) {
       if (plan.model != c.model) return false;
-      return plan.kind == zyr::FrameKind::Key ||
-             (plan.keep == c.keep && plan.reference == c.reference && plan.filters == c.filters);
+      if (plan.kind == zyr::FrameKind::Key) return plan.runs == c.runs;
+      return plan.keep == c.keep && plan.reference == c.reference && plan.filters == c.filters &&
+             plan.runs == c.runs;
     };
     const Decoded decoded = decodeAndCompare(fixtures::encode(c.animation, options), c.animation);
     ASSERT_TRUE(decoded.status) << c.name << ": " << decoded.status.text();

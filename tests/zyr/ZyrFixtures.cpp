@@ -309,6 +309,12 @@ std::vector<HostileFile> codedHostileFiles() {
   }
   Bytes varied(64);
   for (std::size_t i = 0; i < varied.size(); ++i) varied[i] = std::uint8_t(i * 37 + i / 5);
+  // Each of the 4 rows as one run of `length` pixels.
+  auto runs = [](std::uint8_t length) {
+    Bytes data;
+    for (int row = 0; row < 4; ++row) data.insert(data.end(), {length, 9, 8, 7, 255});
+    return data;
+  };
   RawFrame plainKey = codedKey(codingRecord(0, 0, 0, 0, {}), varied);
   RawFrame paletteless = codedKey(codingRecord(1, 0, 8, 0, {}), Bytes(4, 0));
   paletteless.kind = zyr::FrameKind::Delta;
@@ -333,6 +339,12 @@ std::vector<HostileFile> codedHostileFiles() {
       {"unknown coding flags", with({codedKey(codingRecord(0, 0x40, 0, 0, {}), Bytes(64, 1))}),
        "frame 0: unknown pixel coding flags"},
       {"packed against a picture it does not name", with({plainKey, unnamed}), "frame 1: damaged pixel data"},
+      {"runs past their row", with({codedKey(codingRecord(0, zyr::kCodingRuns, 0, 0, {}), runs(5))}),
+       "frame 0: runs do not fit their row"},
+      {"runs short of their rows", with({codedKey(codingRecord(0, zyr::kCodingRuns, 0, 0, {}), runs(3))}),
+       "frame 0: runs do not fit their row"},
+      {"runs with filters", with({codedKey(codingRecord(0, zyr::kCodingRuns | zyr::kCodingRowFilters, 0, 0, {}), runs(4))}),
+       "frame 0: damaged pixel coding (runs with other layouts)"},
   };
 }
 

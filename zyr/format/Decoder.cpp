@@ -43,7 +43,7 @@ Status Decoder::apply(std::uint32_t frame) {
 }
 
 bool Decoder::isWholePlainPicture(const PixelCoding& coding, const std::vector<Rect>& rects) const {
-  return !coding.indexed() && (coding.flags & (kCodingRowFilters | kCodingKeep)) == 0 && rects.size() == 1 &&
+  return !coding.indexed() && (coding.flags & ~kCodingReference) == 0 && rects.size() == 1 &&
          rects[0] == Rect{0, 0, m_reader->width(), m_reader->height()};
 }
 
@@ -69,7 +69,7 @@ Status Decoder::applyCoded(std::uint32_t frame) {
   if (referenced) buildReference(coding, m_palette, m_scratch.rects, m_canvas.data(), stride(), m_reference);
   Status status = m_reader->readPixels(frame, m_scratch, m_patch, referenced ? &m_reference : nullptr);
   if (!status) return status;
-  status = paintRows(coding, m_palette, m_scratch.rects, m_patch.data(), m_canvas.data(), stride());
+  status = paintRows(coding, m_palette, m_scratch.rects, m_patch.data(), m_patch.size(), m_canvas.data(), stride());
   if (!status) return Status::fail("frame " + std::to_string(frame) + ": " + status.text());
   noteChanged(m_scratch.rects);
   return status;

@@ -8,6 +8,7 @@ std::string describeEncoding(std::uint8_t encoding, const PixelCoding& coding, b
   if (encoding == kEncodingZstdBgraRowDelta) return "row delta (1.0)";
   std::string text = coding.indexed() ? "indexed " + std::to_string(coding.bits) + "-bit" : std::string("BGRA");
   if (coding.has(kCodingRowFilters)) text += ", row filters";
+  if (coding.has(kCodingRuns)) text += ", runs";
   if (coding.has(kCodingKeep)) text += ", keep";
   if (coding.has(kCodingReference)) text += ", reference";
   return text;

@@ -114,21 +114,23 @@ void appendFilteredRow(const std::uint8_t* row, const std::uint8_t* above, std::
 std::vector<CodingPlan> FrameCoder::keyPlans() const {
   const std::vector<Rect> whole{Rect{0, 0, m_width, m_height}};
   return {CodingPlan{FrameKind::Key, whole, ColourModel::Indexed, false, false, false},
-          CodingPlan{FrameKind::Key, whole, ColourModel::Bgra, false, false, true}};
+          CodingPlan{FrameKind::Key, whole, ColourModel::Bgra, false, false, true},
+          CodingPlan{FrameKind::Key, whole, ColourModel::Bgra, false, false, false, true}};
 }
 
 std::vector<CodingPlan> FrameCoder::deltaPlans(const std::vector<std::vector<Rect>>& rectSets) const {
   std::vector<CodingPlan> plans;
   for (const std::vector<Rect>& rects : rectSets) {
     const bool large = areaOf(rects) * 4 > kLargeFrameBytes;
-    auto add = [&](ColourModel model, bool keep, bool reference, bool filters) {
-      plans.push_back(CodingPlan{FrameKind::Delta, rects, model, keep, reference, filters});
+    auto add = [&](ColourModel model, bool keep, bool reference, bool filters, bool runs = false) {
+      plans.push_back(CodingPlan{FrameKind::Delta, rects, model, keep, reference, filters, runs});
     };
     add(ColourModel::Indexed, true, true, false);
     add(ColourModel::Indexed, true, false, false);
     add(ColourModel::Indexed, false, true, false);
     add(ColourModel::Bgra, false, false, true);
     add(ColourModel::Bgra, false, true, false);
+    add(ColourModel::Bgra, true, false, false, true);
     if (large) continue;
     add(ColourModel::Bgra, true, false, true);
     add(ColourModel::Bgra, true, true, false);
@@ -142,7 +144,7 @@ bool FrameCoder::build(const CodingPlan& plan, const std::uint8_t* picture, std:
   out.coding = PixelCoding{};
   out.coding.model = plan.model;
   out.coding.flags = std::uint8_t((plan.keep ? kCodingKeep : 0) | (plan.reference ? kCodingReference : 0) |
-                                  (plan.filters ? kCodingRowFilters : 0));
+                                  (plan.filters ? kCodingRowFilters : 0) | (plan.runs ? kCodingRuns : 0));
   out.data.clear();
   out.reference.clear();
   if (plan.model == ColourModel::Indexed) return buildIndexed(picture, stride, previous, out);
@@ -218,7 +220,7 @@ void FrameCoder::buildBgra(const std::uint8_t* picture, std::size_t stride, cons
   const CodingPlan& plan = out.plan;
   const std::size_t previousStride = std::size_t(m_width) * 4;
   std::vector<std::uint8_t> row, above, scratch;
-  out.data.reserve(std::size_t(out.coding.dataSize(plan.rects)));
+  if (!plan.runs) out.data.reserve(std::size_t(out.coding.dataSize(plan.rects)));
   for (const Rect& r : plan.rects) {
     const std::size_t n = std::size_t(r.w) * 4;
     for (std::uint32_t y = r.y; y < r.y + r.h; ++y) {
@@ -228,6 +230,7 @@ void FrameCoder::buildBgra(const std::uint8_t* picture, std::size_t stride, cons
           if (pixelAt(picture, stride, r.x + x, y) == pixelAt(previous, previousStride, r.x + x, y))
             std::memcpy(&row[std::size_t(x) * 4], &out.coding.keep, 4);
       if (plan.filters) appendFilteredRow(row.data(), y > r.y ? above.data() : nullptr, n, scratch, out.data);
+      else if (plan.runs) appendRuns(reinterpret_cast<const std::uint32_t*>(row.data()), r.w, out.data);
       else out.data.insert(out.data.end(), row.begin(), row.end());
       above.swap(row);
     }

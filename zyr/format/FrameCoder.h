@@ -17,6 +17,7 @@ struct CodingPlan {
   bool keep = false;       // unchanged pixels hold the keep value
   bool reference = false;  // compressed against the picture before
   bool filters = false;    // BGRA rows with prediction filters
+  bool runs = false;       // BGRA rows as runs of one colour
 };
 
 // A frame ready to compress: its head's coding record, the bytes to store

@@ -142,7 +142,60 @@ Status paintBgraRows(const PixelCoding& coding, const Rect& r, std::uint8_t* dat
   return Status::ok();
 }
 
+// Reads a LEB128 number of at most 32 bits; false past the end or when
+// too long.
+bool readLength(const std::uint8_t*& at, const std::uint8_t* end, std::uint32_t& value) {
+  value = 0;
+  for (int shift = 0; shift < 35; shift += 7) {
+    if (at == end) return false;
+    const std::uint8_t byte = *at++;
+    value |= std::uint32_t(byte & 0x7F) << shift;
+    if ((byte & 0x80) == 0) return true;
+  }
+  return false;
+}
+
+void fillPixels(std::uint8_t* target, std::uint32_t count, std::uint32_t v) {
+  for (std::uint32_t i = 0; i < count; ++i) std::memcpy(target + std::size_t(i) * 4, &v, 4);
+}
+
+Status paintRunRows(const PixelCoding& coding, const Rect& r, const std::uint8_t*& at, const std::uint8_t* end,
+                    std::uint8_t* picture, std::size_t stride) {
+  const bool keep = coding.has(kCodingKeep);
+  for (std::uint32_t y = 0; y < r.h; ++y) {
+    std::uint8_t* target = picture + (r.y + y) * stride + std::size_t(r.x) * 4;
+    for (std::uint32_t x = 0; x < r.w;) {
+      std::uint32_t length = 0;
+      if (!readLength(at, end, length) || length == 0 || length > r.w - x || end - at < 4)
+        return Status::fail("runs do not fit their row");
+      const std::uint32_t v = loadPixel(at);
+      at += 4;
+      if (!keep || v != coding.keep) fillPixels(target + std::size_t(x) * 4, length, v);
+      x += length;
+    }
+  }
+  return Status::ok();
+}
+
 }  // namespace
+
+void appendRuns(const std::uint32_t* pixels, std::uint32_t count, std::vector<std::uint8_t>& out) {
+  for (std::uint32_t x = 0; x < count;) {
+    std::uint32_t end = x + 1;
+    while (end < count && pixels[end] == pixels[x]) ++end;
+    for (std::uint32_t length = end - x; ; length >>= 7) {
+      if (length < 0x80) {
+        out.push_back(std::uint8_t(length));
+        break;
+      }
+      out.push_back(std::uint8_t(0x80 | (length & 0x7F)));
+    }
+    const std::size_t at = out.size();
+    out.resize(at + 4);
+    std::memcpy(&out[at], &pixels[x], 4);
+    x = end;
+  }
+}
 
 void PixelCoding::append(std::vector<std::uint8_t>& out) const {
   ByteAppender a(out);
@@ -165,13 +218,16 @@ Status PixelCoding::parse(const std::uint8_t* data, std::size_t size, PixelCodin
   coding.keep = c.u32();
   const std::uint16_t paletteSize = c.u16();
   c.skip(2);
-  if (c.overrun() || paletteSize > kMaxPaletteSize || c.remaining() < std::size_t(paletteSize) * 4)
-    return Status::fail("damaged pixel coding (too short)");
+  if (paletteSize > kMaxPaletteSize) return Status::fail("damaged pixel coding (more than 256 colours)");
+  if (c.overrun() || c.remaining() < std::size_t(paletteSize) * 4) return Status::fail("damaged pixel coding (too short)");
   coding.palette.resize(paletteSize);
   for (std::uint32_t& colour : coding.palette) colour = c.u32();
   if (model > 1) return Status::fail("unknown colour model");
   coding.model = ColourModel(model);
   if ((coding.flags & ~kCodingKnownFlags) != 0) return Status::fail("unknown pixel coding flags");
+  if (coding.has(kCodingRuns) &&
+      (coding.indexed() || coding.has(kCodingRowFilters) || coding.has(kCodingReference)))
+    return Status::fail("damaged pixel coding (runs with other layouts)");
   if (!coding.indexed()) {
     if (coding.bits != 0 || paletteSize != 0) return Status::fail("damaged pixel coding (palette on BGRA rows)");
     return Status::ok();
@@ -186,6 +242,7 @@ Status PixelCoding::parse(const std::uint8_t* data, std::size_t size, PixelCodin
 
 std::uint64_t PixelCoding::rowBytes(std::uint32_t width) const {
   if (indexed()) return (std::uint64_t(width) * bits + 7) / 8;
+  if (has(kCodingRuns)) return std::uint64_t(width) * 5;  // runs of one pixel, at most
   return std::uint64_t(width) * 4 + (has(kCodingRowFilters) ? 1 : 0);
 }
 
@@ -295,21 +352,30 @@ void buildReference(const PixelCoding& coding, const std::vector<std::uint32_t>&
 }
 
 Status paintRows(const PixelCoding& coding, const std::vector<std::uint32_t>& palette,
-                 const std::vector<Rect>& rects, std::uint8_t* data, std::uint8_t* picture, std::size_t stride) {
+                 const std::vector<Rect>& rects, std::uint8_t* data, std::size_t size, std::uint8_t* picture,
+                 std::size_t stride) {
+  const std::uint8_t* at = data;
+  const std::uint8_t* const end = data + size;
   for (const Rect& r : rects) {
-    if (coding.indexed()) {
-      const std::size_t rowBytes = std::size_t(coding.rowBytes(r.w));
-      for (std::uint32_t y = 0; y < r.h; ++y) {
-        std::uint8_t* target = picture + (r.y + y) * stride + std::size_t(r.x) * 4;
-        Status status = paintIndexedRow(coding, palette, data + y * rowBytes, r.w, target);
-        if (!status) return status;
-      }
+    Status status;
+    if (coding.has(kCodingRuns)) {
+      status = paintRunRows(coding, r, at, end, picture, stride);
     } else {
-      Status status = paintBgraRows(coding, r, data, picture, stride);
-      if (!status) return status;
+      std::uint8_t* rows = data + (at - data);
+      if (std::uint64_t(end - at) < coding.dataSize({r})) return Status::fail("pixel data too short");
+      if (coding.indexed()) {
+        const std::size_t rowBytes = std::size_t(coding.rowBytes(r.w));
+        for (std::uint32_t y = 0; status && y < r.h; ++y)
+          status = paintIndexedRow(coding, palette, rows + y * rowBytes, r.w,
+                                   picture + (r.y + y) * stride + std::size_t(r.x) * 4);
+      } else {
+        status = paintBgraRows(coding, r, rows, picture, stride);
+      }
+      at += coding.dataSize({r});
     }
-    data += std::size_t(coding.dataSize({r}));
+    if (!status) return status;
   }
+  if (at != end) return Status::fail("runs do not fit their row");
   return Status::ok();
 }
 

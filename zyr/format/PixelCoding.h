@@ -16,7 +16,8 @@ enum class ColourModel : std::uint8_t { Bgra = 0, Indexed = 1 };
 inline constexpr std::uint8_t kCodingRowFilters = 1u << 0;  // each row starts with its filter
 inline constexpr std::uint8_t kCodingKeep = 1u << 1;        // the keep value leaves a pixel as it was
 inline constexpr std::uint8_t kCodingReference = 1u << 2;   // compressed against the picture before
-inline constexpr std::uint8_t kCodingKnownFlags = 0x07;
+inline constexpr std::uint8_t kCodingRuns = 1u << 3;        // BGRA rows as runs of one colour
+inline constexpr std::uint8_t kCodingKnownFlags = 0x0F;
 inline constexpr std::uint32_t kCodingFixedSize = 12;       // the record before its palette
 inline constexpr std::uint32_t kMaxPaletteSize = 256;
 
@@ -42,7 +43,8 @@ struct PixelCoding {
   static Status parse(const std::uint8_t* data, std::size_t size, PixelCoding& coding);
 
   // Bytes of one stored row of a rectangle `width` pixels wide, with its
-  // filter byte, and of all the rectangles' rows.
+  // filter byte, and of all the rectangles' rows. Rows stored as runs have
+  // no fixed size: for them these give the most they can take.
   std::uint64_t rowBytes(std::uint32_t width) const;
   std::uint64_t dataSize(const std::vector<Rect>& rects) const;
 };
@@ -80,11 +82,17 @@ void buildReference(const PixelCoding& coding, const std::vector<std::uint32_t>&
                     const std::vector<Rect>& rects, const std::uint8_t* picture, std::size_t stride,
                     std::vector<std::uint8_t>& out);
 
-// Writes decoded data onto the picture: undoes the row filters (in place in
-// `data`), maps indices through `palette` and leaves pixels holding the keep
-// value as they were. Fails on an unknown filter or an index outside the
-// palette.
+// Appends one row as runs: for each run of equal pixels its length as a
+// LEB128 number, then the pixel.
+void appendRuns(const std::uint32_t* pixels, std::uint32_t count, std::vector<std::uint8_t>& out);
+
+// Writes decoded data (`size` bytes) onto the picture: undoes the row
+// filters (in place in `data`), maps indices through `palette`, expands
+// runs, and leaves pixels holding the keep value as they were. Fails on an
+// unknown filter, an index outside the palette, or runs that do not fill
+// their rows and the data exactly.
 Status paintRows(const PixelCoding& coding, const std::vector<std::uint32_t>& palette,
-                 const std::vector<Rect>& rects, std::uint8_t* data, std::uint8_t* picture, std::size_t stride);
+                 const std::vector<Rect>& rects, std::uint8_t* data, std::size_t size, std::uint8_t* picture,
+                 std::size_t stride);
 
 }  // namespace zyr

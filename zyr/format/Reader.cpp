@@ -255,6 +255,20 @@ Status Reader::parseFrameHead(std::uint32_t i, FrameScratch& scratch) const {
   }
   scratch.dataStart = c.position();
   scratch.dataSize = compressed;
+  return checkPixelHeader(i, scratch);
+}
+
+// Only pixel data whose own zstd header agrees with the frame is given any
+// buffer later (its picture, or the reference it is packed against): a few
+// bytes that merely claim a large picture cost nothing.
+Status Reader::checkPixelHeader(std::uint32_t i, const FrameScratch& scratch) const {
+  const std::uint8_t* data = scratch.chunk.data() + scratch.dataStart;
+  const std::uint32_t size = scratch.dataSize;
+  const std::uint32_t decoded = m_frames[i].decodedBytes;
+  if (decoded == 0) return size == 0 ? Status::ok() : Status::fail(frameText(i, "damaged (data without rectangles)"));
+  if (!hasContentChecksum(data, size)) return Status::fail(frameText(i, "damaged pixel data (no checksum)"));
+  if (ZSTD_getFrameContentSize(data, size) != decoded || ZSTD_findFrameCompressedSize(data, size) != size)
+    return Status::fail(frameText(i, "damaged pixel data (sizes do not match)"));
   return Status::ok();
 }
 
@@ -268,7 +282,9 @@ Status Reader::checkCoding(std::uint32_t i, FrameScratch& scratch, std::size_t e
     return Status::fail(frameText(i, "key frame refers to a picture before it"));
   if (f.kind == FrameKind::Key && coding.indexed() && coding.palette.empty())
     return Status::fail(frameText(i, "key frame without a palette"));
-  if (coding.dataSize(scratch.rects) != f.decodedBytes)
+  // Runs take as many bytes as they need, up to the most their rows can.
+  const std::uint64_t size = coding.dataSize(scratch.rects);
+  if (coding.has(kCodingRuns) ? f.decodedBytes > size || f.decodedBytes == 0 : f.decodedBytes != size)
     return Status::fail(frameText(i, "rectangles do not match the decoded size"));
   return Status::ok();
 }
@@ -280,17 +296,11 @@ Status Reader::readPixels(std::uint32_t i, FrameScratch& scratch, std::vector<st
   const std::uint32_t decoded = m_frames[i].decodedBytes;
   if (decoded == 0) {
     pixels.clear();
-    if (size != 0) return Status::fail(frameText(i, "damaged (data without rectangles)"));
     return Status::ok();
   }
-  if (!hasContentChecksum(data, size)) return Status::fail(frameText(i, "damaged pixel data (no checksum)"));
-  if (ZSTD_getFrameContentSize(data, size) != decoded || ZSTD_findFrameCompressedSize(data, size) != size)
-    return Status::fail(frameText(i, "damaged pixel data (sizes do not match)"));
   const bool referenced = scratch.encoding == kEncodingCoded && scratch.coding.has(kCodingReference);
   if (referenced && (!reference || reference->size() != decoded))
     return Status::fail(frameText(i, "no picture to compare against"));
-  // Only data whose own header agrees gets a buffer: a few bytes that merely
-  // claim a large picture cost nothing.
   resizeDiscarding(pixels, decoded);
   ZSTD_DCtx_reset(scratch.context(), ZSTD_reset_session_only);
   if (referenced) ZSTD_DCtx_refPrefix(scratch.context(), reference->data(), reference->size());

@@ -73,6 +73,7 @@ class Reader {
   Status parseEntries(const std::uint8_t* data, std::uint32_t entrySize, std::uint32_t count,
                       std::uint64_t headEnd, std::uint64_t indexOffset);
   Status parseFrameHead(std::uint32_t i, FrameScratch& scratch) const;
+  Status checkPixelHeader(std::uint32_t i, const FrameScratch& scratch) const;
   Status checkCoding(std::uint32_t i, FrameScratch& scratch, std::size_t extraStart, std::uint16_t extra) const;
   bool coded() const { return (m_required & kFeatureCodedPixels) != 0; }
 
