@@ -14,9 +14,10 @@ build: bootstrap
 	@[ -f $(BUILD)/CMakeCache.txt ] || cmake --preset $(PRESET) >/dev/null
 	@cmake --build --preset $(PRESET)
 
-# The sample animations are drawn once into $(BUILD)/samples.
+# The sample animations are drawn into $(BUILD)/samples, again whenever the
+# zyr tool that writes them was rebuilt.
 run: build
-	@[ -d $(BUILD)/samples ] || { rm -rf $(BUILD)/samples.tmp && \
+	@[ $(BUILD)/samples -nt $(BUILD)/tools/zyr ] || { rm -rf $(BUILD)/samples $(BUILD)/samples.tmp && \
 	  $(BUILD)/tools/zyr sample --all $(BUILD)/samples.tmp && mv $(BUILD)/samples.tmp $(BUILD)/samples; }
 	@scripts/run-pelmora.sh $(BUILD) $(BUILD)/samples
 
