@@ -77,10 +77,31 @@ double threadSeconds() {
   return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
+// CPU time of seeking every frame in order; negative when one fails.
+double decodeAll(zyr::Decoder& decoder) {
+  const double start = threadSeconds();
+  for (std::uint32_t f = 0; f < decoder.reader().frameCount(); ++f)
+    if (!decoder.seek(f)) return -1;
+  return threadSeconds() - start;
+}
+
+double copyFrames(std::vector<std::uint8_t>& from, std::vector<std::uint8_t>& to) {
+  const double start = threadSeconds();
+  for (int f = 0; f < kFrames; ++f) {
+    from[std::size_t(f)] ^= 1;  // each copy differs from the one before
+    std::memcpy(to.data(), from.data(), from.size());
+    // The copy is never read: tell the compiler it may be, so it stays.
+    asm volatile("" : : "r"(to.data()) : "memory");
+  }
+  return threadSeconds() - start;
+}
+
 struct Result {
   double fps = 0;
   double memcpyRatio = 0;
   double percentOfRaw = 0;
+  std::uint32_t keyFrames = 0;
+  double copyGBps = 0;  // the reference's speed, to judge it on each machine
 };
 
 Result measure(const std::function<void(QImage&, int)>& draw, int level) {
@@ -101,29 +122,25 @@ Result measure(const std::function<void(QImage&, int)>& draw, int level) {
 
   auto reader = std::make_shared<zyr::Reader>();
   if (!reader->open(std::make_shared<zyr::MemorySource>(std::move(sink.bytes())))) return result;
-  if (reader->keyFrameCount() != reader->frameCount()) std::printf("note: not every frame changed entirely\n");
+  result.keyFrames = reader->keyFrameCount();
   zyr::Decoder decoder(reader);
-  // CPU time of this thread, so other work on the machine does not count;
-  // the best of several rounds.
-  double best = 1e9;
-  for (int round = 0; round < 4; ++round) {
-    const double start = threadSeconds();
-    for (std::uint32_t f = 0; f < reader->frameCount(); ++f)
-      if (!decoder.seek(f)) return result;
-    best = std::min(best, threadSeconds() - start);
-  }
+  // The reference: the decoded bytes copied from a picture-sized buffer into
+  // another, once per frame, as the decoder writes its picture once per
+  // frame. Both work on buffers of the same size that stay allocated, so the
+  // cache helps both alike.
   std::vector<std::uint8_t> from(std::size_t(canvas.sizeInBytes()), 1), to(from.size());
-  double copyBest = 1e9;
+  // CPU time of this thread, so other work on the machine does not count;
+  // the best of several rounds, decoding and copying in turn.
+  double best = 1e9, copyBest = 1e9;
   for (int round = 0; round < 4; ++round) {
-    const double start = threadSeconds();
-    for (int f = 0; f < kFrames; ++f) {
-      from[std::size_t(f)] ^= 1;  // keeps the copies from being merged
-      std::memcpy(to.data(), from.data(), from.size());
-    }
-    copyBest = std::min(copyBest, threadSeconds() - start);
+    const double decoding = decodeAll(decoder);
+    if (decoding < 0) return result;
+    best = std::min(best, decoding);
+    copyBest = std::min(copyBest, copyFrames(from, to));
   }
   result.fps = kFrames / best;
   result.memcpyRatio = best / copyBest;
+  result.copyGBps = double(from.size()) * kFrames / copyBest * 1e-9;
   return result;
 }
 
@@ -133,12 +150,14 @@ int main(int argc, char** argv) {
   const int level = argc > 1 ? std::atoi(argv[1]) : zyr::WriterOptions().keyLevel;
   const Result scene = measure(drawScene, level);
   const Result plasma = measure(drawPlasma, level);
-  std::printf("zyr decode: %d frames of 1920 x 1080, all key frames, zstd level %d; drawn scene %.1f %% of raw size, "
-              "plasma %.1f %%\n", kFrames, level, scene.percentOfRaw, plasma.percentOfRaw);
+  std::printf("zyr decode: %d frames of 1920 x 1080, zstd level %d; drawn scene %.1f %% of raw size, %u key frames; "
+              "plasma %.1f %%, %u key frames\n", kFrames, level, scene.percentOfRaw, scene.keyFrames,
+              plasma.percentOfRaw, plasma.keyFrames);
+  std::printf("memcpy of a decoded picture: %.1f GB/s\n", scene.copyGBps);
   reportFigure("zyr decode 1920x1080 full-change drawn scene", scene.fps, "frames/s", ">= 120 on one core",
                scene.fps >= 120);
   reportFigure("zyr decode drawn scene, time against memcpy of the decoded bytes", scene.memcpyRatio, "x memcpy",
-               "for information", true);
+               "<= 3", scene.memcpyRatio <= 3);
   reportFigure("zyr decode 1920x1080 full-change smooth plasma", plasma.fps, "frames/s", ">= 120 on one core",
                plasma.fps >= 120);
   reportFigure("zyr decode plasma, time against memcpy of the decoded bytes", plasma.memcpyRatio, "x memcpy",

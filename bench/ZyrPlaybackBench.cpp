@@ -1,23 +1,38 @@
-// Plays the 1920 × 1080, 60 frames/s sample in the player control for 10 s
-// on the offscreen platform: the share of frames shown on time, and the CPU
-// time the process used (painting, timing and the decoding thread).
-//   zyr_playback_bench [SECONDS]
+// Plays the 1920 × 1080, 60 frames/s sample in the player control on the
+// offscreen platform: for SECONDS (10 by default) the share of frames shown
+// on time and the CPU time the process used (painting, timing and the
+// decoding thread); then the same frames stored as 1.0 (no coded pixels)
+// and as 1.1 (the writer's default) in alternating rounds, for the CPU time
+// 1.1 costs against 1.0.
+//   zyr_playback_bench [SECONDS] [ROUNDS]
 #include <sys/resource.h>
+#include <time.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "BenchReport.h"
 #include "tools/SampleMaker.h"
 #include "zyr/control/PlayerControl.h"
+#include "zyr/format/Decoder.h"
+#include "zyr/format/FileSink.h"
+#include "zyr/format/FileSource.h"
+#include "zyr/format/Writer.h"
 
 namespace {
+
+constexpr double kRoundSeconds = 2.0;
+constexpr double kWarmUpSeconds = 0.5;  // opening and the first pictures are not playback
 
 double cpuSeconds() {
   rusage usage{};
@@ -26,48 +41,170 @@ double cpuSeconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+std::string pathOf(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// The frames of `from` written again by a writer with `options`.
+zyr::Status rewrite(const QString& from, const QString& to, const zyr::WriterOptions& options) {
+  std::unique_ptr<zyr::FileSource> file;
+  zyr::Status status = zyr::FileSource::open(pathOf(from), file);
+  auto reader = std::make_shared<zyr::Reader>();
+  if (status) status = reader->open(std::shared_ptr<const zyr::ByteSource>(std::move(file)));
+  zyr::FileSink sink;
+  if (status) status = sink.open(pathOf(to));
+  zyr::Writer writer(sink, options);
+  if (status) status = writer.begin(reader->width(), reader->height());
+  zyr::Decoder decoder(reader);
+  for (std::uint32_t f = 0; status && f < reader->frameCount(); ++f) {
+    status = decoder.seek(f);
+    if (status) status = writer.addFrame(decoder.pixels(), decoder.stride(), reader->frame(f).durationMs);
+  }
+  if (status) status = writer.finish();
+  if (status) status = sink.commit();
+  return status;
+}
+
+void describe(const char* label, const QString& path) {
+  std::unique_ptr<zyr::FileSource> file;
+  zyr::Reader reader;
+  if (!zyr::FileSource::open(pathOf(path), file) || !reader.open(std::shared_ptr<const zyr::ByteSource>(std::move(file))))
+    return;
+  std::printf("  %s: version 1.%u, %s, %u frames, %u key frames, %lld bytes\n", label, reader.minorVersion(),
+              (reader.requiredFeatures() & zyr::kFeatureCodedPixels) ? "coded pixels" : "no coded pixels",
+              reader.frameCount(), reader.keyFrameCount(), static_cast<long long>(QFileInfo(path).size()));
+}
+
+struct Playback {
+  double cpu = 0, elapsed = 0;
+  zyr::PlaybackStats stats;
+};
+
+void runEventsFor(double seconds) {
+  QEventLoop loop;
+  QTimer::singleShot(int(seconds * 1000), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// Opens `path` in the control, plays it past the warm-up, then measures.
+Playback play(zyr::PlayerControl& control, const QString& path, double seconds) {
+  control.SetFileName(path);
+  control.Play();
+  runEventsFor(kWarmUpSeconds);
+  control.player().resetStats();
+  Playback result;
+  const double cpuStart = cpuSeconds();
+  QElapsedTimer wall;
+  wall.start();
+  runEventsFor(seconds);
+  result.cpu = cpuSeconds() - cpuStart;
+  result.elapsed = double(wall.nsecsElapsed()) * 1e-9;
+  result.stats = control.player().stats();
+  return result;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void reportPlayback(const Playback& p, int seconds) {
+  const double onTime = p.stats.due > 0 ? 100.0 * double(p.stats.onTime) / double(p.stats.due) : 0;
+  std::printf("zyr playback: %.2f s of 1920 x 1080 at 60 frames/s in a 1536 x 864 control, looping; "
+              "%lld frames due, %lld shown on time\n",
+              p.elapsed, static_cast<long long>(p.stats.due), static_cast<long long>(p.stats.onTime));
+  reportFigure("zyr playback frames shown on time", onTime, "%", ">= 99", onTime >= 99);
+  reportFigure("zyr playback CPU time", p.cpu, "s", "for information, of " + std::to_string(seconds) + " s played",
+               true);
+  reportFigure("zyr playback CPU load", 100.0 * p.cpu / p.elapsed, "% of one core", "for information", true);
+}
+
+// Rounds alternate 1.0, 1.1, 1.1, 1.0, ... so that neither version always
+// plays first or last. Each round's two plays are close in time, so their
+// ratio suffers least from what else the machine does; the median of the
+// rounds' ratios counts.
+void compareVersions(zyr::PlayerControl& control, const QString& v10, const QString& v11, int rounds) {
+  std::vector<double> load10, load11, ratios;
+  for (int r = 0; r < rounds; ++r) {
+    const bool oldFirst = r % 2 == 0;
+    const Playback first = play(control, oldFirst ? v10 : v11, kRoundSeconds);
+    const Playback second = play(control, oldFirst ? v11 : v10, kRoundSeconds);
+    const double old = (oldFirst ? first : second).cpu / (oldFirst ? first : second).elapsed;
+    const double coded = (oldFirst ? second : first).cpu / (oldFirst ? second : first).elapsed;
+    load10.push_back(old);
+    load11.push_back(coded);
+    ratios.push_back(coded / old);
+  }
+  std::printf("zyr playback 1.1 against 1.0: %d rounds of %.0f s each; CPU load (%% of one core) and ratio per round:\n",
+              rounds, kRoundSeconds);
+  for (int r = 0; r < rounds; ++r)
+    std::printf("  1.0 %5.1f  1.1 %5.1f  1.1/1.0 %.3f\n", 100 * load10[std::size_t(r)], 100 * load11[std::size_t(r)],
+                ratios[std::size_t(r)]);
+  const double ratio = median(ratios);
+  reportFigure("zyr playback CPU time, 1.1 / 1.0 file of the same frames", ratio, "x",
+               "<= 1, median of " + std::to_string(rounds) + " rounds", ratio <= 1);
+}
+
+double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// CPU time of decoding every frame in order, the best of three.
+double decodeSeconds(const QString& path) {
+  std::unique_ptr<zyr::FileSource> file;
+  auto reader = std::make_shared<zyr::Reader>();
+  if (!zyr::FileSource::open(pathOf(path), file) || !reader->open(std::shared_ptr<const zyr::ByteSource>(std::move(file))))
+    return -1;
+  zyr::Decoder decoder(reader);
+  double best = 1e9;
+  for (int round = 0; round < 3; ++round) {
+    const double start = threadSeconds();
+    for (std::uint32_t f = 0; f < reader->frameCount(); ++f)
+      if (!decoder.seek(f)) return -1;
+    best = std::min(best, threadSeconds() - start);
+  }
+  return best;
+}
+
+// The decoding part of playback alone, without painting, for information.
+void compareDecoding(const QString& v10, const QString& v11) {
+  const double old = decodeSeconds(v10), coded = decodeSeconds(v11);
+  std::printf("decoding the sample on one core: 1.0 %.3f s, 1.1 %.3f s\n", old, coded);
+  reportFigure("zyr playback sample decoding alone, 1.1 / 1.0", coded / old, "x", "for information", true);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
+  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 8;
 
   QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("hd.zyr"));
+  const QString v11 = dir.filePath(QStringLiteral("hd-1.1.zyr"));
+  const QString v10 = dir.filePath(QStringLiteral("hd-1.0.zyr"));
   const SampleMaker::Sample* sample = SampleMaker::find(QStringLiteral("hd-orbits-1080p60"));
-  if (!sample || !SampleMaker::make(*sample, path)) {
+  zyr::WriterOptions plain;
+  plain.coded = false;
+  if (!sample || !SampleMaker::make(*sample, v11) || !rewrite(v11, v10, plain)) {
     std::fprintf(stderr, "cannot make the sample\n");
     return 1;
   }
+  std::printf("the sample, stored two ways:\n");
+  describe("1.1", v11);
+  describe("1.0", v10);
 
   // The size of the player in a pane of a full-HD window.
   zyr::PlayerControl control;
   control.resize(1536, 864);
   control.show();
-  control.SetFileName(path);
   control.SetLoop(1);
+  control.SetFileName(v11);
   if (control.GetWidth() != 1920) return 1;
-  control.Play();
-  control.player().resetStats();
-
-  const double cpuStart = cpuSeconds();
-  QElapsedTimer wall;
-  wall.start();
-  QEventLoop loop;
-  QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-  loop.exec();
-  const double cpu = cpuSeconds() - cpuStart;
-  const double elapsed = double(wall.elapsed()) / 1000.0;
-  const zyr::PlaybackStats stats = control.player().stats();
-
-  const double onTime = stats.due > 0 ? 100.0 * double(stats.onTime) / double(stats.due) : 0;
-  std::printf("zyr playback: %.2f s of 1920 x 1080 at 60 frames/s in a 1536 x 864 control, looping; "
-              "%lld frames due, %lld shown on time\n",
-              elapsed, static_cast<long long>(stats.due), static_cast<long long>(stats.onTime));
-  reportFigure("zyr playback frames shown on time", onTime, "%", ">= 99", onTime >= 99);
-  reportFigure("zyr playback CPU time", cpu, "s", "for information, of " + std::to_string(seconds) + " s played",
-               true);
-  reportFigure("zyr playback CPU load", 100.0 * cpu / elapsed, "% of one core", "for information", true);
+  reportPlayback(play(control, v11, seconds), seconds);
+  compareVersions(control, v10, v11, rounds);
+  compareDecoding(v10, v11);
   return 0;
 }

@@ -40,8 +40,11 @@ gif_from_video life "life=size=240x240:mold=0:rate=20:ratio=0.2:death_color=#202
 # A scrolling one-dimensional automaton: the whole picture moves each frame.
 gif_from_video cellauto "cellauto=rule=110:size=200x200:rate=20:seed=3,trim=end_frame=60" none
 
-# Smooth gradients, dithered: the hardest kind for a palette.
-gif_from_video gradients "gradients=size=256x256:rate=10:seed=5,trim=end_frame=20" floyd_steinberg
+# Smooth gradients, dithered: the hardest kind for a palette. Colours and
+# points given: this generator's seed alone does not repeat its frames, and
+# the palette must be made from the frames it dithers.
+"${ff[@]}" -f lavfi -i "gradients=size=256x256:rate=10:n=3:c0=0x2040c0:c1=0xf0a040:c2=0x40c080:x0=10:y0=20:x1=240:y1=230:speed=0.05,trim=end_frame=20" -c:v ffv1 "$work/gradients.mkv"
+gif_from_video gradients "movie=$work/gradients.mkv" floyd_steinberg
 
 # A ball moving over a transparent canvas, each frame cleared to the
 # background (disposal 2).

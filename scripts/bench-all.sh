@@ -15,6 +15,7 @@ BENCHES=(
   "bench/zyr_decode_bench"
   "bench/zyr_playback_bench 10"
   "bench/zyr_encode_bench"
+  "bench/zyr_corpus_bench"
   "script bench/startup-bench.sh"
   "bench/list_file_bench"
   "bench/walk_stop_bench"
