@@ -39,7 +39,7 @@ const char* const kMainHelp =
     "`zyr COMMAND --help` tells more.\n";
 
 const char* const kEncodeHelp =
-    "usage: zyr encode INPUT... -o OUT.zyr [--delay MS] [--level N] [--key-interval N]\n"
+    "usage: zyr encode INPUT... -o OUT.zyr [--delay MS] [--level N] [--key-interval N] [--format 1.0]\n"
     "       zyr encode --raw WIDTHxHEIGHT --fps N[/D] INPUT|- -o OUT.zyr [--level N] ...\n"
     "Makes a ZYR file of the frames of the inputs, in the order given. The kind of\n"
     "each input is told by its content, not its name:\n"
@@ -61,8 +61,12 @@ const char* const kEncodeHelp =
     "  --fps N[/D]        frame rate of raw video, up to 1000 (30, 25, 30000/1001);\n"
     "                     30 frames/s last 33, 34, 33, ... ms\n"
     "  --level N          zstd compression level 1..19 for every frame (by default\n"
-    "                     15 for whole pictures, 7 for changed rectangles)\n"
+    "                     19, and for frames of more than 256 KiB of pixel data 15\n"
+    "                     for whole pictures, 12 for changed rectangles)\n"
     "  --key-interval N   store a whole frame at least every N frames (default 120)\n"
+    "  --format 1.0       a file that readers of ZYR 1.0 can play: frames stored as\n"
+    "                     rows of BGRA, without palettes, runs or row filters\n"
+    "                     (larger; by default the file is 1.1 where that packs smaller)\n"
     "A failed encode leaves no OUT.zyr (an existing one stays as it was).\n";
 
 const char* const kExportHelp =
@@ -188,13 +192,14 @@ int ZyrCommand::encode(const QStringList& given) {
   if (wantsHelp(given)) return usage(kEncodeHelp, 0);
   QStringList args = given;
   bool ok = true;
-  QString output, delay = QStringLiteral("100"), level, interval = QStringLiteral("120"), raw, fps;
+  QString output, delay = QStringLiteral("100"), level, interval = QStringLiteral("120"), raw, fps, format;
   takeOption(args, QStringLiteral("-o"), output, ok);
   takeOption(args, QStringLiteral("--delay"), delay, ok);
   takeOption(args, QStringLiteral("--level"), level, ok);
   takeOption(args, QStringLiteral("--key-interval"), interval, ok);
   takeOption(args, QStringLiteral("--raw"), raw, ok);
   takeOption(args, QStringLiteral("--fps"), fps, ok);
+  takeOption(args, QStringLiteral("--format"), format, ok);
   bool delayOk = false, levelOk = false, intervalOk = false;
   const int delayMs = delay.toInt(&delayOk);
   const int levelValue = level.isEmpty() ? 0 : level.toInt(&levelOk);
@@ -206,12 +211,15 @@ int ZyrCommand::encode(const QStringList& given) {
   if (!levelOk || (!level.isEmpty() && (levelValue < 1 || levelValue > 19)))
     return fail(QStringLiteral("--level must be 1..19"));
   if (!intervalOk || intervalValue < 1) return fail(QStringLiteral("--key-interval must be at least 1"));
+  if (!format.isEmpty() && format != QLatin1String("1.0") && format != QLatin1String("1.1"))
+    return fail(QStringLiteral("--format must be 1.0 or 1.1"));
   for (const QString& a : args)
     if (a.startsWith(QLatin1Char('-')) && a != QLatin1String("-")) return fail(QStringLiteral("unknown option %1").arg(a));
 
   zyr::WriterOptions options;
   if (levelValue > 0) options.level = options.keyLevel = levelValue;
   options.keyInterval = std::uint32_t(intervalValue);
+  options.coded = format != QLatin1String("1.0");
   if (!raw.isEmpty() || !fps.isEmpty()) return encodeRaw(args, raw, fps, output, options);
   if (args.contains(QLatin1String("-"))) return fail(QStringLiteral("standard input takes raw video: give --raw WxH --fps N"));
   ImageInput input(args, delayMs);

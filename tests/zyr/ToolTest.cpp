@@ -31,20 +31,31 @@ class ToolTest : public ::testing::Test {
 }  // namespace
 
 // anim.gif was made from frame0..5.png with its frames cut down to the
-// changed rectangles, so the GIF reader has to rebuild each frame.
+// changed rectangles, so the GIF reader has to rebuild each frame. Both
+// formats the writer offers keep every pixel.
 TEST_F(ToolTest, GifFramesSurviveEncodeAndExtractPixelForPixel) {
-  const ToolRun encoded = zyr({QStringLiteral("encode"), kFixtures + "/anim.gif", "-o", out("anim.zyr")});
-  ASSERT_EQ(encoded.status, 0) << encoded.err.toStdString();
-  const ToolRun info = zyr({QStringLiteral("info"), out("anim.zyr")});
-  ASSERT_EQ(info.status, 0);
-  EXPECT_TRUE(info.out.contains("size: 48 x 32")) << info.out.toStdString();
-  EXPECT_TRUE(info.out.contains("frames: 6\n"));
-  EXPECT_TRUE(info.out.contains("durations: 70 to 250 ms"));
-  EXPECT_TRUE(info.out.contains("total time: 1.020 s"));
-  for (int i = 0; i < 6; ++i) {
-    const QString png = out(QStringLiteral("f%1.png").arg(i));
-    ASSERT_EQ(zyr({QStringLiteral("extract"), out("anim.zyr"), QString::number(i), "-o", png}).status, 0);
-    EXPECT_EQ(argb(png), argb(kFixtures + QStringLiteral("/frame%1.png").arg(i))) << "frame " << i;
+  const struct {
+    QStringList options;
+    const char* format;
+    const char* encoding;  // one of the encodings info lists
+  } ways[] = {{{}, "format: ZYR 1.1", "indexed"}, {{"--format", "1.0"}, "format: ZYR 1.0", "row delta (1.0)"}};
+  for (const auto& way : ways) {
+    const ToolRun encoded =
+        zyr(QStringList{"encode", kFixtures + "/anim.gif", "-o", out("anim.zyr")} + way.options);
+    ASSERT_EQ(encoded.status, 0) << encoded.err.toStdString();
+    const ToolRun info = zyr({QStringLiteral("info"), out("anim.zyr")});
+    ASSERT_EQ(info.status, 0);
+    EXPECT_TRUE(info.out.contains(way.format)) << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains(way.encoding)) << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains("size: 48 x 32")) << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains("frames: 6\n"));
+    EXPECT_TRUE(info.out.contains("durations: 70 to 250 ms"));
+    EXPECT_TRUE(info.out.contains("total time: 1.020 s"));
+    for (int i = 0; i < 6; ++i) {
+      const QString png = out(QStringLiteral("f%1.png").arg(i));
+      ASSERT_EQ(zyr({QStringLiteral("extract"), out("anim.zyr"), QString::number(i), "-o", png}).status, 0);
+      EXPECT_EQ(argb(png), argb(kFixtures + QStringLiteral("/frame%1.png").arg(i))) << way.format << " frame " << i;
+    }
   }
 }
 

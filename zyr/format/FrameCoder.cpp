@@ -94,12 +94,12 @@ std::uint64_t rowCost(const std::uint8_t* filtered, std::size_t n) {
   return cost;
 }
 
-void appendFilteredRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t n,
+void appendFilteredRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t n, bool upOnly,
                        std::vector<std::uint8_t>& scratch, std::vector<std::uint8_t>& out) {
   scratch.resize(n);
   std::uint64_t bestCost = ~0ull;
-  std::uint8_t best = 0;
-  for (std::uint8_t f = 0; f < kRowFilterCount; ++f) {
+  std::uint8_t best = std::uint8_t(RowFilter::Up);
+  for (std::uint8_t f = 0; f < kRowFilterCount && !upOnly; ++f) {
     filterRow(RowFilter(f), row, above, n, scratch.data());
     const std::uint64_t cost = rowCost(scratch.data(), n);
     if (cost < bestCost) bestCost = cost, best = f;
@@ -111,10 +111,14 @@ void appendFilteredRow(const std::uint8_t* row, const std::uint8_t* above, std::
 
 }  // namespace
 
+// Large pictures (video) keep to the filter that undoes fastest: the mixed
+// filters the trial prefers pack no smaller there at the final level, and
+// undoing them would cost playback most of a core.
 std::vector<CodingPlan> FrameCoder::keyPlans() const {
   const std::vector<Rect> whole{Rect{0, 0, m_width, m_height}};
+  const bool large = areaOf(whole) * 4 > kLargeFrameBytes;
   return {CodingPlan{FrameKind::Key, whole, ColourModel::Indexed, false, false, false},
-          CodingPlan{FrameKind::Key, whole, ColourModel::Bgra, false, false, true},
+          CodingPlan{FrameKind::Key, whole, ColourModel::Bgra, false, false, true, false, large},
           CodingPlan{FrameKind::Key, whole, ColourModel::Bgra, false, false, false, true}};
 }
 
@@ -122,13 +126,14 @@ std::vector<CodingPlan> FrameCoder::deltaPlans(const std::vector<std::vector<Rec
   std::vector<CodingPlan> plans;
   for (const std::vector<Rect>& rects : rectSets) {
     const bool large = areaOf(rects) * 4 > kLargeFrameBytes;
-    auto add = [&](ColourModel model, bool keep, bool reference, bool filters, bool runs = false) {
-      plans.push_back(CodingPlan{FrameKind::Delta, rects, model, keep, reference, filters, runs});
+    auto add = [&](ColourModel model, bool keep, bool reference, bool filters, bool runs = false,
+                   bool upOnly = false) {
+      plans.push_back(CodingPlan{FrameKind::Delta, rects, model, keep, reference, filters, runs, upOnly});
     };
     add(ColourModel::Indexed, true, true, false);
     add(ColourModel::Indexed, true, false, false);
     add(ColourModel::Indexed, false, true, false);
-    add(ColourModel::Bgra, false, false, true);
+    add(ColourModel::Bgra, false, false, true, false, large);
     add(ColourModel::Bgra, false, true, false);
     add(ColourModel::Bgra, true, false, false, true);
     if (large) continue;
@@ -229,7 +234,8 @@ void FrameCoder::buildBgra(const std::uint8_t* picture, std::size_t stride, cons
         for (std::uint32_t x = 0; x < r.w; ++x)
           if (pixelAt(picture, stride, r.x + x, y) == pixelAt(previous, previousStride, r.x + x, y))
             std::memcpy(&row[std::size_t(x) * 4], &out.coding.keep, 4);
-      if (plan.filters) appendFilteredRow(row.data(), y > r.y ? above.data() : nullptr, n, scratch, out.data);
+      if (plan.filters)
+        appendFilteredRow(row.data(), y > r.y ? above.data() : nullptr, n, plan.upOnly, scratch, out.data);
       else if (plan.runs) appendRuns(reinterpret_cast<const std::uint32_t*>(row.data()), r.w, out.data);
       else out.data.insert(out.data.end(), row.begin(), row.end());
       above.swap(row);

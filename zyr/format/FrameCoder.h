@@ -18,6 +18,7 @@ struct CodingPlan {
   bool reference = false;  // compressed against the picture before
   bool filters = false;    // BGRA rows with prediction filters
   bool runs = false;       // BGRA rows as runs of one colour
+  bool upOnly = false;     // with filters: every row predicted from the row above (fastest to decode)
 };
 
 // A frame ready to compress: its head's coding record, the bytes to store

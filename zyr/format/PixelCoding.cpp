@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -91,26 +92,52 @@ void unfilterRunningSum(const std::uint8_t* coded, const std::uint8_t* above, st
   }
 }
 
-// Pixels are taken from bits packed into the row's bytes, leftmost highest.
-std::uint32_t indexAt(const std::uint8_t* row, std::uint32_t x, std::uint8_t bits) {
-  if (bits == 8) return row[x];
-  const std::uint32_t perByte = 8u / bits;
-  const std::uint32_t shift = 8u - bits * (x % perByte + 1);
-  return (row[x / perByte] >> shift) & ((1u << bits) - 1);
+// Indices one byte each from bits packed into a row's bytes, leftmost
+// highest; `Bits` fixed so the compiler unrolls each byte.
+template <unsigned Bits>
+void unpackIndices(const std::uint8_t* row, std::uint32_t count, std::uint8_t* out) {
+  constexpr unsigned perByte = 8 / Bits;
+  constexpr unsigned mask = (1u << Bits) - 1;
+  const std::uint32_t whole = count / perByte;
+  for (std::uint32_t i = 0; i < whole; ++i)
+    for (unsigned k = 0; k < perByte; ++k) out[i * perByte + k] = std::uint8_t((row[i] >> (8 - Bits * (k + 1))) & mask);
+  for (std::uint32_t x = whole * perByte; x < count; ++x)
+    out[x] = std::uint8_t((row[whole] >> (8 - Bits * (x - whole * perByte + 1))) & mask);
 }
 
-Status paintIndexedRow(const PixelCoding& coding, const std::vector<std::uint32_t>& palette, const std::uint8_t* row,
-                       std::uint32_t width, std::uint8_t* out) {
-  const bool keep = coding.has(kCodingKeep);
-  const std::uint32_t size = std::uint32_t(palette.size());
-  bool outside = false;
-  for (std::uint32_t x = 0; x < width; ++x) {
-    const std::uint32_t index = indexAt(row, x, coding.bits);
-    if (keep && index == coding.keep) continue;
-    outside |= index >= size;
-    storePixel(out + std::size_t(x) * 4, palette[index < size ? index : 0]);
+void unpackIndices(const std::uint8_t* row, std::uint32_t count, std::uint8_t bits, std::uint8_t* out) {
+  switch (bits) {
+    case 1: return unpackIndices<1>(row, count, out);
+    case 2: return unpackIndices<2>(row, count, out);
+    case 4: return unpackIndices<4>(row, count, out);
+    default: std::memcpy(out, row, count);
   }
-  return outside ? Status::fail("colour index outside the palette") : Status::ok();
+}
+
+// Colours of all 256 indices, those past the palette 0, so painting needs
+// no check per pixel; the indices are checked apart.
+struct ColourTable {
+  explicit ColourTable(const std::vector<std::uint32_t>& palette) {
+    std::memset(colours, 0, sizeof colours);
+    std::memcpy(colours, palette.data(), std::min<std::size_t>(palette.size(), 256) * 4);
+  }
+  std::uint32_t colours[256];
+};
+
+Status paintIndexedRow(const PixelCoding& coding, const ColourTable& table, std::uint32_t size,
+                       const std::uint8_t* indices, std::uint32_t width, std::uint8_t* out) {
+  const bool keep = coding.has(kCodingKeep);
+  const std::uint8_t keepIndex = std::uint8_t(coding.keep);
+  bool outside = false;
+  for (std::uint32_t x = 0; x < width; ++x) outside |= indices[x] >= size && !(keep && indices[x] == keepIndex);
+  if (outside) return Status::fail("colour index outside the palette");
+  if (!keep) {
+    for (std::uint32_t x = 0; x < width; ++x) storePixel(out + std::size_t(x) * 4, table.colours[indices[x]]);
+    return Status::ok();
+  }
+  for (std::uint32_t x = 0; x < width; ++x)
+    if (indices[x] != keepIndex) storePixel(out + std::size_t(x) * 4, table.colours[indices[x]]);
+  return Status::ok();
 }
 
 Status paintBgraRows(const PixelCoding& coding, const Rect& r, std::uint8_t* data, std::uint8_t* picture,
@@ -342,9 +369,16 @@ void buildReference(const PixelCoding& coding, const std::vector<std::uint32_t>&
         continue;
       }
       indices.resize(r.w);
+      std::uint32_t lastColour = 0;
+      std::uint8_t lastIndex = 0;
       for (std::uint32_t x = 0; x < r.w; ++x) {
-        const int index = lookup.find(loadPixel(from + std::size_t(x) * 4));
-        indices[x] = index >= 0 ? std::uint8_t(index) : missing;
+        const std::uint32_t colour = loadPixel(from + std::size_t(x) * 4);
+        if (x == 0 || colour != lastColour) {
+          const int index = lookup.find(colour);
+          lastIndex = index >= 0 ? std::uint8_t(index) : missing;
+          lastColour = colour;
+        }
+        indices[x] = lastIndex;
       }
       packIndices(indices.data(), r.w, coding.bits, to);
     }
@@ -356,6 +390,9 @@ Status paintRows(const PixelCoding& coding, const std::vector<std::uint32_t>& pa
                  std::size_t stride) {
   const std::uint8_t* at = data;
   const std::uint8_t* const end = data + size;
+  std::optional<ColourTable> table;
+  if (coding.indexed()) table.emplace(palette);
+  std::vector<std::uint8_t> indices;
   for (const Rect& r : rects) {
     Status status;
     if (coding.has(kCodingRuns)) {
@@ -365,9 +402,12 @@ Status paintRows(const PixelCoding& coding, const std::vector<std::uint32_t>& pa
       if (std::uint64_t(end - at) < coding.dataSize({r})) return Status::fail("pixel data too short");
       if (coding.indexed()) {
         const std::size_t rowBytes = std::size_t(coding.rowBytes(r.w));
-        for (std::uint32_t y = 0; status && y < r.h; ++y)
-          status = paintIndexedRow(coding, palette, rows + y * rowBytes, r.w,
+        indices.resize(r.w);
+        for (std::uint32_t y = 0; status && y < r.h; ++y) {
+          unpackIndices(rows + y * rowBytes, r.w, coding.bits, indices.data());
+          status = paintIndexedRow(coding, *table, std::uint32_t(palette.size()), indices.data(), r.w,
                                    picture + (r.y + y) * stride + std::size_t(r.x) * 4);
+        }
       } else {
         status = paintBgraRows(coding, r, rows, picture, stride);
       }

@@ -127,7 +127,9 @@ Status Writer::addPlainFrame(const std::uint8_t* bgra, std::size_t stride, std::
   gather(bgra, stride, rects);
   if (m_options.rowDelta) applyRowDelta(rects, m_patch.data());
   const FrameKind kind = key ? FrameKind::Key : FrameKind::Delta;
-  Status status = compress(m_patch.data(), m_patch.size(), nullptr, key ? m_options.keyLevel : m_options.level);
+  int level = key ? m_options.keyLevel : m_options.level;
+  if (m_patch.size() > m_options.largeBytes) level = std::min(level, key ? m_options.largeKeyLevel : m_options.largeLevel);
+  Status status = compress(m_patch.data(), m_patch.size(), nullptr, level);
   if (!status) return status;
   return emitFrame(kind, m_options.rowDelta ? kEncodingZstdBgraRowDelta : kEncodingZstdBgra, durationMs, rects, {},
                    m_compressed.data(), m_compressed.size(), m_patch.size());
@@ -168,8 +170,9 @@ Status Writer::addCodedFrame(const std::uint8_t* bgra, std::size_t stride, std::
   if (!status) return status;
   const std::uint8_t* previous = m_previous.empty() ? nullptr : m_previous.data();
   if (!m_coder.build(best, bgra, stride, previous, m_coded)) return Status::fail("no way to store the frame");
-  const int level = m_coded.data.size() > m_options.largeBytes ? std::min(m_options.largeLevel, m_options.level)
-                                                     : (best.kind == FrameKind::Key ? m_options.keyLevel : m_options.level);
+  const bool key = best.kind == FrameKind::Key;
+  int level = key ? m_options.keyLevel : m_options.level;
+  if (m_coded.data.size() > m_options.largeBytes) level = std::min(level, key ? m_options.largeKeyLevel : m_options.largeLevel);
   status = compress(m_coded.data.data(), m_coded.data.size(), best.reference ? &m_coded.reference : nullptr, level);
   if (!status) return status;
   std::vector<std::uint8_t> extra;
@@ -190,9 +193,12 @@ Status Writer::choosePlan(const std::vector<CodingPlan>& plans, const std::uint8
   const std::uint8_t* previous = m_previous.empty() ? nullptr : m_previous.data();
   double bestDelta = 0, bestKey = 0;
   CodingPlan delta, key;
+  bool fewColours = false;  // once a palette holds the frame, prediction filters cannot beat it
   for (const CodingPlan& plan : plans) {
     if (m_options.allowPlan && !m_options.allowPlan(plan)) continue;
+    if (fewColours && plan.filters && !m_options.allowPlan) continue;
     if (!m_coder.build(plan, bgra, stride, previous, m_coded)) continue;
+    fewColours |= plan.model == ColourModel::Indexed;
     Status status = compress(m_coded.data.data(), m_coded.data.size(), plan.reference ? &m_coded.reference : nullptr,
                              m_options.trialLevel);
     if (!status) return status;

@@ -17,12 +17,13 @@ namespace zyr {
 struct WriterOptions {
   // zstd levels. In 1.0 frames whole pictures decode markedly faster from
   // higher levels, and every jump starts at one, so key frames are packed
-  // harder. Coded frames use `level` (`largeLevel` past `largeBytes` of
-  // data, so large pictures and video stay quick to encode), after their
-  // plans were compared at `trialLevel`.
+  // harder. Coded frames use `level` and `keyLevel` (`largeLevel` and
+  // `largeKeyLevel` past `largeBytes` of data, so large pictures and video
+  // stay quick to encode), after their plans were compared at `trialLevel`.
   int level = 19;
   int keyLevel = 19;
   int largeLevel = 12;
+  int largeKeyLevel = 15;
   std::size_t largeBytes = 256u << 10;
   int trialLevel = 3;
   std::uint32_t keyInterval = 120;   // a key frame at least this often (bounds random access)
