@@ -40,11 +40,6 @@ double timeSeconds(const std::function<void()>& work) {
   return clock.nsecsElapsed() / 1e9;
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -96,11 +96,6 @@ bool waitFor(Done done, int timeoutMs) {
   return done();
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {

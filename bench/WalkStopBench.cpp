@@ -126,11 +126,6 @@ ChildRun runRound(const char* self, const std::string& tree, int delayMs) {
   return run;
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {

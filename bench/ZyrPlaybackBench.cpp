@@ -101,12 +101,6 @@ Playback play(zyr::PlayerControl& control, const QString& path, double seconds) 
   return result;
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 void reportPlayback(const Playback& p, int seconds) {
   const double onTime = p.stats.due > 0 ? 100.0 * double(p.stats.onTime) / double(p.stats.due) : 0;
   std::printf("zyr playback: %.2f s of 1920 x 1080 at 60 frames/s in a 1536 x 864 control, looping; "

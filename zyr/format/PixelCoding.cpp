@@ -275,7 +275,7 @@ std::uint64_t PixelCoding::rowBytes(std::uint32_t width) const {
 
 std::uint64_t PixelCoding::dataSize(const std::vector<Rect>& rects) const {
   std::uint64_t size = 0;
-  for (const Rect& r : rects) size += rowBytes(r.w) * r.h;
+  for (const Rect& r : rects) size += rectBytes(r);
   return size;
 }
 
@@ -355,7 +355,8 @@ void buildReference(const PixelCoding& coding, const std::vector<std::uint32_t>&
                     std::vector<std::uint8_t>& out) {
   resizeDiscarding(out, std::size_t(coding.dataSize(rects)));
   std::uint8_t* to = out.data();
-  const PaletteLookup lookup(coding.indexed() ? palette : std::vector<std::uint32_t>{});
+  std::optional<PaletteLookup> lookup;
+  if (coding.indexed()) lookup.emplace(palette);
   const std::uint8_t missing = std::uint8_t(coding.has(kCodingKeep) ? coding.keep : 0);
   std::vector<std::uint8_t> indices;
   for (const Rect& r : rects) {
@@ -374,7 +375,7 @@ void buildReference(const PixelCoding& coding, const std::vector<std::uint32_t>&
       for (std::uint32_t x = 0; x < r.w; ++x) {
         const std::uint32_t colour = loadPixel(from + std::size_t(x) * 4);
         if (x == 0 || colour != lastColour) {
-          const int index = lookup.find(colour);
+          const int index = lookup->find(colour);
           lastIndex = index >= 0 ? std::uint8_t(index) : missing;
           lastColour = colour;
         }
@@ -399,7 +400,7 @@ Status paintRows(const PixelCoding& coding, const std::vector<std::uint32_t>& pa
       status = paintRunRows(coding, r, at, end, picture, stride);
     } else {
       std::uint8_t* rows = data + (at - data);
-      if (std::uint64_t(end - at) < coding.dataSize({r})) return Status::fail("pixel data too short");
+      if (std::uint64_t(end - at) < coding.rectBytes(r)) return Status::fail("pixel data too short");
       if (coding.indexed()) {
         const std::size_t rowBytes = std::size_t(coding.rowBytes(r.w));
         indices.resize(r.w);
@@ -411,7 +412,7 @@ Status paintRows(const PixelCoding& coding, const std::vector<std::uint32_t>& pa
       } else {
         status = paintBgraRows(coding, r, rows, picture, stride);
       }
-      at += coding.dataSize({r});
+      at += coding.rectBytes(r);
     }
     if (!status) return status;
   }

@@ -46,6 +46,7 @@ struct PixelCoding {
   // filter byte, and of all the rectangles' rows. Rows stored as runs have
   // no fixed size: for them these give the most they can take.
   std::uint64_t rowBytes(std::uint32_t width) const;
+  std::uint64_t rectBytes(const Rect& r) const { return rowBytes(r.w) * r.h; }
   std::uint64_t dataSize(const std::vector<Rect>& rects) const;
 };
 
