@@ -94,12 +94,18 @@ std::uint64_t rowCost(const std::uint8_t* filtered, std::size_t n) {
   return cost;
 }
 
+// Average and Paeth depend on the pixel to the left through a choice or a
+// halving, so a reader undoes them one pixel at a time, several times slower
+// than the others; the writer leaves them to other writers.
+bool undoesQuickly(RowFilter filter) { return filter != RowFilter::Average && filter != RowFilter::Paeth; }
+
 void appendFilteredRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t n, bool upOnly,
                        std::vector<std::uint8_t>& scratch, std::vector<std::uint8_t>& out) {
   scratch.resize(n);
   std::uint64_t bestCost = ~0ull;
   std::uint8_t best = std::uint8_t(RowFilter::Up);
   for (std::uint8_t f = 0; f < kRowFilterCount && !upOnly; ++f) {
+    if (!undoesQuickly(RowFilter(f))) continue;
     filterRow(RowFilter(f), row, above, n, scratch.data());
     const std::uint64_t cost = rowCost(scratch.data(), n);
     if (cost < bestCost) bestCost = cost, best = f;
