@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "BenchReport.h"
+#include "RunProgram.h"
 #include "GifCorpus.h"
 #include "zyr/format/Decoder.h"
 #include "zyr/format/MemorySource.h"
@@ -39,22 +40,11 @@ struct Entry {
 
 qint64 sizeOf(const QString& path) { return QFileInfo(path).size(); }
 
-bool run(const QString& program, const QStringList& args, QString* output = nullptr) {
-  QProcess process;
-  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  process.start(program, args);
-  const bool ok =
-      process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-  if (output) *output = QString::fromUtf8(process.readAllStandardOutput());
-  if (!ok) std::fprintf(stderr, "failed: %s %s\n", qPrintable(program), qPrintable(args.join(' ')));
-  return ok;
-}
-
 // Wall time of the whole process, in seconds; negative when it failed.
 double timeProcess(const QString& program, const QStringList& args) {
   QElapsedTimer timer;
   timer.start();
-  return run(program, args) ? double(timer.nsecsElapsed()) * 1e-9 : -1;
+  return runProgram(program, args) ? double(timer.nsecsElapsed()) * 1e-9 : -1;
 }
 
 double threadSeconds() {
@@ -111,7 +101,7 @@ bool timeEncoding(const std::vector<Entry>& entries, const QString& zyrTool, int
 
 int gifImageCount(const QString& gif) {
   QString info;
-  run(QStringLiteral("gifsicle"), {QStringLiteral("--info"), gif}, &info);
+  runProgram(QStringLiteral("gifsicle"), {QStringLiteral("--info"), gif}, &info);
   return QRegularExpression(QStringLiteral("(\\d+) images?")).match(info).captured(1).toInt();
 }
 
@@ -129,7 +119,7 @@ int apngFrameCount(const QString& apng) {
 
 // One output frame per GIF image (no frames dropped or doubled for timing).
 bool makeApng(Entry& e) {
-  if (!run(QStringLiteral("ffmpeg"), {"-hide_banner", "-loglevel", "error", "-y", "-i", e.gif, "-fps_mode",
+  if (!runProgram(QStringLiteral("ffmpeg"), {"-hide_banner", "-loglevel", "error", "-y", "-i", e.gif, "-fps_mode",
                                       "passthrough", "-plays", "0", "-f", "apng", e.apng}))
     return false;
   e.gifImages = gifImageCount(e.gif);

@@ -17,18 +17,9 @@
 #include <cstdio>
 
 #include "BenchReport.h"
+#include "RunProgram.h"
 
 namespace {
-
-bool run(const QString& program, const QStringList& args, QString* output = nullptr) {
-  QProcess process;
-  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  process.start(program, args);
-  const bool ok =
-      process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-  if (output) *output = QString::fromUtf8(process.readAllStandardOutput());
-  return ok;
-}
 
 QImage frame(int f) {
   QImage image(640, 480, QImage::Format_RGB32);
@@ -63,7 +54,7 @@ int main(int argc, char** argv) {
   }
   const QString gif = dir.filePath(QStringLiteral("anim.gif"));
   const QString out = dir.filePath(QStringLiteral("anim.zyr"));
-  if (!run(QStringLiteral("convert"), QStringList{"-delay", "4", "-loop", "0"} + pictures +
+  if (!runProgram(QStringLiteral("convert"), QStringList{"-delay", "4", "-loop", "0"} + pictures +
                                           QStringList{"-layers", "Optimize", gif})) {
     std::fprintf(stderr, "convert (ImageMagick) failed\n");
     return 1;
@@ -73,11 +64,11 @@ int main(int argc, char** argv) {
   for (int round = 0; round < 3; ++round) {
     QElapsedTimer timer;
     timer.start();
-    if (!run(zyr, {QStringLiteral("encode"), gif, QStringLiteral("-o"), out})) return 1;
+    if (!runProgram(zyr, {QStringLiteral("encode"), gif, QStringLiteral("-o"), out})) return 1;
     best = best < 0 ? timer.elapsed() : std::min(best, timer.elapsed());
   }
   QString info;
-  run(zyr, {QStringLiteral("info"), out}, &info);
+  runProgram(zyr, {QStringLiteral("info"), out}, &info);
   const QString keys = info.section(QStringLiteral("key frames: "), 1).section(QLatin1Char('\n'), 0, 0);
   const double gifBytes = double(QFileInfo(gif).size());
   const double zyrBytes = double(QFileInfo(out).size());
