@@ -192,11 +192,6 @@ Status Reader::parseEntries(const std::uint8_t* data, std::uint32_t entrySize, s
   return Status::ok();
 }
 
-Status Reader::readFrame(std::uint32_t i, FrameScratch& scratch, std::vector<std::uint8_t>& pixels) const {
-  Status status = readFrameHead(i, scratch);
-  return status ? readPixels(i, scratch, pixels) : status;
-}
-
 Status Reader::readFrameHead(std::uint32_t i, FrameScratch& scratch) const {
   if (i >= m_frames.size()) return Status::fail(frameText(i, "no such frame"));
   if (!scratch.context()) return Status::fail("out of memory");

@@ -64,8 +64,6 @@ class Reader {
   // delta of encoding 1. Coded data (encoding 2) is left as stored.
   Status readPixels(std::uint32_t i, FrameScratch& scratch, std::vector<std::uint8_t>& pixels,
                     const std::vector<std::uint8_t>* reference = nullptr) const;
-  // Both of the above, for frames that need no reference.
-  Status readFrame(std::uint32_t i, FrameScratch& scratch, std::vector<std::uint8_t>& pixels) const;
 
  private:
   Status readHead(std::uint64_t& headEnd);
