@@ -165,11 +165,9 @@ Status Writer::addCodedFrame(const std::uint8_t* bgra, std::size_t stride, std::
     const std::vector<CodingPlan> keys = m_coder.keyPlans();
     plans.insert(plans.end(), keys.begin(), keys.end());
   }
-  CodingPlan best;
-  Status status = choosePlan(plans, bgra, stride, best);
+  Status status = choosePlan(plans, bgra, stride);
   if (!status) return status;
-  const std::uint8_t* previous = m_previous.empty() ? nullptr : m_previous.data();
-  if (!m_coder.build(best, bgra, stride, previous, m_coded)) return Status::fail("no way to store the frame");
+  const CodingPlan& best = m_coded.plan;
   const bool key = best.kind == FrameKind::Key;
   int level = key ? m_options.keyLevel : m_options.level;
   if (m_coded.data.size() > m_options.largeBytes) level = std::min(level, key ? m_options.largeKeyLevel : m_options.largeLevel);
@@ -188,11 +186,11 @@ Status Writer::addCodedFrame(const std::uint8_t* bgra, std::size_t stride, std::
 
 // Compresses every plan at the quick trial level and keeps the smallest; a
 // key frame wins unless it costs noticeably more, as it makes seeking cheap.
-Status Writer::choosePlan(const std::vector<CodingPlan>& plans, const std::uint8_t* bgra, std::size_t stride,
-                          CodingPlan& best) {
+Status Writer::choosePlan(const std::vector<CodingPlan>& plans, const std::uint8_t* bgra, std::size_t stride) {
   const std::uint8_t* previous = m_previous.empty() ? nullptr : m_previous.data();
   double bestDelta = 0, bestKey = 0;
-  CodingPlan delta, key;
+  CodedFrame& delta = m_bestDelta;
+  CodedFrame& key = m_bestKey;
   bool fewColours = false;  // once a palette holds the frame, prediction filters cannot beat it
   for (const CodingPlan& plan : plans) {
     if (m_options.allowPlan && !m_options.allowPlan(plan)) continue;
@@ -207,12 +205,12 @@ Status Writer::choosePlan(const std::vector<CodingPlan>& plans, const std::uint8
     double& bestSize = isKey ? bestKey : bestDelta;
     if (bestSize == 0 || size < bestSize) {
       bestSize = size;
-      (isKey ? key : delta) = plan;
+      std::swap(isKey ? key : delta, m_coded);  // kept as built, so the winner is not built again
     }
   }
   if (bestKey == 0 && bestDelta == 0) return Status::fail("no way to store the frame");
   const bool takeKey = bestDelta == 0 || (bestKey > 0 && bestKey <= m_options.keyPreference * bestDelta);
-  best = takeKey ? key : delta;
+  std::swap(m_coded, takeKey ? key : delta);
   return Status::ok();
 }
 

@@ -65,8 +65,8 @@ class Writer {
   Status addPlainFrame(const std::uint8_t* bgra, std::size_t stride, std::uint32_t durationMs);
   Status addCodedFrame(const std::uint8_t* bgra, std::size_t stride, std::uint32_t durationMs);
   std::vector<std::vector<Rect>> changedRectSets(const std::uint8_t* bgra, std::size_t stride) const;
-  Status choosePlan(const std::vector<CodingPlan>& plans, const std::uint8_t* bgra, std::size_t stride,
-                    CodingPlan& best);
+  // Leaves the chosen plan, built, in m_coded.
+  Status choosePlan(const std::vector<CodingPlan>& plans, const std::uint8_t* bgra, std::size_t stride);
   void keepPicture(const std::uint8_t* bgra, std::size_t stride);
   void gather(const std::uint8_t* bgra, std::size_t stride, const std::vector<Rect>& rects);
   bool wantsKeyFrame(const std::vector<Rect>& rects) const;
@@ -91,6 +91,8 @@ class Writer {
   std::vector<std::uint8_t> m_chunk;
   FrameCoder m_coder{1, 1};
   CodedFrame m_coded;
+  CodedFrame m_bestDelta;
+  CodedFrame m_bestKey;
 };
 
 }  // namespace zyr
