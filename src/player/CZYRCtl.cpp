@@ -45,6 +45,11 @@ qint32 CZYRCtl::CaptureFrame(qint32* size, qint32* buffer) {
 }
 
 QString CZYRCtl::QueryString() { return invoke(zyr::DISPID_QUERYSTRING).toString(); }
+void CZYRCtl::SeekToFrame(qint32 frame) { invoke(zyr::DISPID_SEEKTOFRAME, {frame}); }
+void CZYRCtl::StepFrame(qint32 frames) { invoke(zyr::DISPID_STEPFRAME, {frames}); }
+qint32 CZYRCtl::GetCurrentFrame() { return invoke(zyr::DISPID_GETCURRENTFRAME).toInt(); }
+qint32 CZYRCtl::GetFrameCount() { return invoke(zyr::DISPID_GETFRAMECOUNT).toInt(); }
+qint32 CZYRCtl::GetFrameTime() { return invoke(zyr::DISPID_GETFRAMETIME).toInt(); }
 
 QWidget* CZYRCtl::widget() const { return m_control.data(); }
 

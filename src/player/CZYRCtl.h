@@ -41,6 +41,11 @@ class CZYRCtl {
   void Rewind();
   qint32 CaptureFrame(qint32* size, qint32* buffer);
   QString QueryString();
+  void SeekToFrame(qint32 frame);
+  void StepFrame(qint32 frames);
+  qint32 GetCurrentFrame();
+  qint32 GetFrameCount();
+  qint32 GetFrameTime();
 
   QWidget* widget() const;
   // The control itself, for its playbackFinished signal; null before Create.

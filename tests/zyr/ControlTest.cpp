@@ -79,7 +79,8 @@ TEST_F(ControlTest, EveryOperationTravelsByItsDispatchId) {
   EXPECT_EQ(made->geometry(), QRect(1, 2, 30, 40));
   made->answers = {{7, QVariant::fromValue<qint16>(640)}, {8, QVariant::fromValue<qint16>(-2)},
                    {9, QVariant::fromValue<qint16>(3)},   {16, QVariant::fromValue<qint32>(1)},
-                   {17, QStringLiteral("about")}};
+                   {17, QStringLiteral("about")}, {19, QVariant::fromValue<qint32>(5)},
+                   {20, QVariant::fromValue<qint32>(300)}, {22, QVariant::fromValue<qint32>(83)}};
   qint32 size = 44, buffer[11] = {};
   scripted.SetFileName(QStringLiteral("a.zyr"));
   scripted.SetLoop(1);
@@ -91,10 +92,17 @@ TEST_F(ControlTest, EveryOperationTravelsByItsDispatchId) {
   scripted.Rewind();
   EXPECT_EQ(scripted.CaptureFrame(&size, buffer), 1);
   EXPECT_EQ(scripted.QueryString(), QStringLiteral("about"));
+  scripted.SeekToFrame(12);
+  scripted.StepFrame(-1);
+  EXPECT_EQ(scripted.GetCurrentFrame(), 5);
+  EXPECT_EQ(scripted.GetFrameCount(), 300);
+  EXPECT_EQ(scripted.GetFrameTime(), 83);
 
   QList<int> ids;
   for (const auto& call : made->calls) ids << call.first;
-  EXPECT_EQ(ids, (QList<int>{1, 4, 7, 8, 9, 11, 12, 13, 16, 17}));
+  EXPECT_EQ(ids, (QList<int>{1, 4, 7, 8, 9, 11, 12, 13, 16, 17, 18, 21, 19, 20, 22}));
+  EXPECT_EQ(made->calls[10].second.value(0).toInt(), 12);
+  EXPECT_EQ(made->calls[11].second.value(0).toInt(), -1);
   EXPECT_EQ(made->calls[0].second, QVariantList{QStringLiteral("a.zyr")});
   EXPECT_EQ(made->calls[1].second.value(0).toInt(), 1);
   EXPECT_EQ(made->calls[8].second.value(0).value<void*>(), &size);
@@ -191,4 +199,53 @@ TEST_F(ControlTest, PaintsTheFrameScaledToItsSize) {
   const QColor middle = shot.pixelColor(100, 50);
   EXPECT_GT(middle.red(), 0) << "smooth, not nearest-pixel, scaling";
   EXPECT_GT(middle.blue(), 0);
+}
+
+TEST_F(ControlTest, SeeksAndStepsShowAndCaptureExactlyThatFrameAndPause) {
+  ctl.SetFileName(animationFile());
+  ctl.MoveWindow(QRect(0, 0, 16, 12));  // 1:1, so painted pixels are the frame's
+  EXPECT_EQ(ctl.GetFrameCount(), 5);
+  const qint32 needed = 16 * 12 * 4 + 40;
+  auto shownAndCaptured = [&](std::uint32_t frame) {
+    std::vector<qint32> block(std::size_t(needed) / 4);
+    qint32 size = needed;
+    EXPECT_EQ(ctl.CaptureFrame(&size, block.data()), 1);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(block.data()) + 40;
+    const QImage painted = ctl.widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const fixtures::Bytes& expected = animation.frames[frame];
+    for (int y = 0; y < 12; ++y) {
+      if (std::memcmp(bytes + (11 - y) * 64, expected.data() + y * 64, 64) != 0) return false;
+      for (int x = 0; x < 16; ++x) {
+        const std::uint8_t* p = expected.data() + (y * 16 + x) * 4;
+        if (p[3] == 255 && painted.pixel(x, y) != qRgb(p[2], p[1], p[0])) return false;
+      }
+    }
+    return true;
+  };
+  const struct {
+    bool seek;
+    qint32 by;
+    qint32 frame, ms;
+  } moves[] = {{true, 2, 2, 50},    {false, 1, 3, 90}, {false, -1, 2, 50}, {true, 99, 4, 110},
+               {false, 1, 4, 110}, {true, -5, 0, 0},  {false, 3, 3, 90}};
+  ctl.Play();  // the first seek pauses it
+  for (const auto& move : moves) {
+    if (move.seek) {
+      ctl.SeekToFrame(move.by);
+    } else {
+      ctl.StepFrame(move.by);
+    }
+    EXPECT_EQ(ctl.GetState(), 2) << move.by << ": paused";
+    EXPECT_EQ(ctl.GetCurrentFrame(), move.frame) << move.by;
+    EXPECT_EQ(ctl.GetFrameTime(), move.ms) << move.by;
+    EXPECT_TRUE(shownAndCaptured(std::uint32_t(move.frame))) << move.by;
+  }
+
+  ctl.SetFileName(dir.filePath(QStringLiteral("missing.zyr")));
+  ctl.StepFrame(1);
+  ctl.SeekToFrame(3);
+  EXPECT_EQ(ctl.GetState(), 0);
+  EXPECT_EQ(ctl.GetFrameCount(), 0);
+  EXPECT_EQ(ctl.GetCurrentFrame(), 0);
+  EXPECT_EQ(ctl.GetFrameTime(), 0);
 }

@@ -197,3 +197,85 @@ TEST(FramePipelineMemory, LargePicturesAreDecodedOneAheadWithFewSpares) {
     EXPECT_EQ(zyr::FramePipeline::spareCountFor(c.pictureBytes), c.spares) << c.pictureBytes;
   }
 }
+
+// Frame by frame over key and delta frames: every frame reached, forward,
+// back across a key frame, or by number, is exactly its frame, and the
+// player stays paused there.
+TEST(PlayerFrameSteps, EveryFrameReachedIsExactlyItsFrame) {
+  const auto animation = fixtures::movingSquare(40, 24, 10);
+  zyr::WriterOptions options;
+  options.tile = 8;
+  options.keyInterval = 4;
+  zyr::Player player;
+  ASSERT_TRUE(player.open(std::make_shared<zyr::MemorySource>(fixtures::encode(animation, options))));
+  ASSERT_EQ(player.frameCount(), 10u);
+  const zyr::Reader& reader = *player.reader();
+  ASSERT_EQ(reader.frame(4).kind, zyr::FrameKind::Key);
+  ASSERT_NE(reader.frame(3).kind, zyr::FrameKind::Key) << "steps back must cross delta frames";
+  ASSERT_NE(reader.frame(7).kind, zyr::FrameKind::Key);
+
+  enum Kind { Step, Seek };
+  const struct {
+    Kind kind;
+    std::int64_t by;
+    std::uint32_t frame;
+  } moves[] = {
+      {Step, 1, 1},  {Step, 1, 2},  {Step, 1, 3},   {Step, 1, 4},  {Step, 1, 5},   // over key frame 4
+      {Step, -1, 4}, {Step, -1, 3}, {Step, -1, 2},                                 // back from it
+      {Seek, 7, 7},  {Step, -1, 6}, {Step, 2, 8},   {Step, -3, 5},                 // delta from key 4
+      {Seek, 9, 9},  {Step, 1, 9},  {Seek, 500, 9},                                // the last frame stays
+      {Seek, 0, 0},  {Step, -1, 0}, {Step, -20, 0}, {Step, 20, 9}, {Step, -9, 0},  // ends
+  };
+  for (const auto& move : moves) {
+    const bool ready = move.kind == Step ? player.stepFrames(move.by, 5s)
+                                         : player.seekToFrame(std::uint32_t(move.by), 5s);
+    const std::string what = (move.kind == Step ? "step " : "seek ") + std::to_string(move.by);
+    ASSERT_TRUE(ready) << what;
+    EXPECT_EQ(player.currentFrame(), move.frame) << what;
+    ASSERT_EQ(player.picture()->pixels, animation.frames[move.frame]) << what;
+    EXPECT_EQ(player.state(), zyr::PS_PAUSED) << what;
+  }
+}
+
+TEST_F(PlayerTest, StepPausesWhilePlayingAndPlayGoesOnFromTheFramesStart) {
+  EXPECT_EQ(player.frameStartMs(3), 90);
+  EXPECT_EQ(player.frameStartMs(5), 140) << "past the last frame: the end";
+  play();
+  EXPECT_EQ(frameAt(55), 2u);
+  ASSERT_TRUE(player.stepFrames(1, 5s));
+  EXPECT_EQ(player.state(), zyr::PS_PAUSED);
+  EXPECT_EQ(frameAt(5000), 3u) << "paused: the clock does not move it";
+  player.play();
+  start = clock->now() - 90ms;  // frame 3 starts at 90 ms
+  EXPECT_EQ(frameAt(109), 3u);
+  EXPECT_EQ(frameAt(110), 4u);
+  frameAt(140);
+  ASSERT_EQ(player.state(), zyr::PS_FINISHED);
+  ASSERT_TRUE(player.stepFrames(-1, 5s));
+  EXPECT_EQ(player.currentFrame(), 3u);
+  EXPECT_EQ(player.state(), zyr::PS_PAUSED) << "a finished animation becomes paused";
+}
+
+TEST_F(PlayerTest, StepsWhileLoopingCountFromTheFrameShownInTheCycle) {
+  player.setLoop(true);
+  play();
+  EXPECT_EQ(frameAt(3 * 140 + 55), 2u);
+  ASSERT_TRUE(player.stepFrames(-1, 5s));
+  EXPECT_EQ(player.currentFrame(), 1u);
+  ASSERT_TRUE(player.stepFrames(3, 5s));
+  EXPECT_EQ(player.currentFrame(), 4u);
+  player.play();
+  start = clock->now() - 110ms;
+  EXPECT_EQ(frameAt(140), 0u) << "looping goes on past the end from there";
+  EXPECT_EQ(player.state(), zyr::PS_PLAYING);
+}
+
+TEST(PlayerFrameSteps, NothingLoadedHasNoFramesAndIgnoresSteps) {
+  zyr::Player player;
+  EXPECT_EQ(player.frameCount(), 0u);
+  EXPECT_EQ(player.frameStartMs(3), 0);
+  EXPECT_FALSE(player.seekToFrame(2, 1s));
+  EXPECT_FALSE(player.stepFrames(1, 1s));
+  EXPECT_EQ(player.state(), zyr::PS_NONE);
+  EXPECT_FALSE(player.picture());
+}

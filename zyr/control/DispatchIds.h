@@ -14,6 +14,12 @@ enum DispatchId : int {
   DISPID_REWIND = 13,
   DISPID_CAPTUREFRAME = 16, // (qint32* size, qint32* buffer) -> 32-bit
   DISPID_QUERYSTRING = 17,  // -> string
+  // Frame by frame.
+  DISPID_SEEKTOFRAME = 18,      // (32-bit frame): pauses there
+  DISPID_GETCURRENTFRAME = 19,  // get: 32-bit, the frame shown
+  DISPID_GETFRAMECOUNT = 20,    // get: 32-bit
+  DISPID_STEPFRAME = 21,        // (32-bit frames, negative back): pauses there
+  DISPID_GETFRAMETIME = 22,     // get: 32-bit, ms from the start to the frame shown
 };
 
 }  // namespace zyr

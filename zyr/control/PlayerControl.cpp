@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "zyr/control/ControlRegistry.h"
@@ -13,6 +15,9 @@ namespace zyr {
 namespace {
 
 constexpr int kBitmapHeaderSize = 40;
+// How long a seek waits for its picture before it returns; the picture shows
+// when it comes.
+constexpr std::chrono::milliseconds kSeekWait{2000};
 
 void putLe(std::uint8_t* at, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) at[i] = std::uint8_t(value >> (8 * i));
@@ -97,6 +102,17 @@ QVariant PlayerControl::invoke(int dispid, const QVariantList& args) {
       return QVariant::fromValue<qint32>(CaptureFrame(static_cast<qint32*>(pointerArg(args, 0)),
                                                       static_cast<qint32*>(pointerArg(args, 1))));
     case DISPID_QUERYSTRING: return QVariant(QueryString());
+    case DISPID_SEEKTOFRAME:
+      if (args.size() != 1) return {};
+      SeekToFrame(args[0].toInt());
+      return QVariant(true);
+    case DISPID_GETCURRENTFRAME: return QVariant::fromValue<qint32>(GetCurrentFrame());
+    case DISPID_GETFRAMECOUNT: return QVariant::fromValue<qint32>(GetFrameCount());
+    case DISPID_STEPFRAME:
+      if (args.size() != 1) return {};
+      StepFrame(args[0].toInt());
+      return QVariant(true);
+    case DISPID_GETFRAMETIME: return QVariant::fromValue<qint32>(GetFrameTime());
     default: return {};
   }
 }
@@ -182,6 +198,29 @@ qint32 PlayerControl::CaptureFrame(qint32* size, qint32* buffer) {
   for (std::uint32_t y = picture->height; y-- > 0; row += rowBytes)
     std::memcpy(row, picture->pixels.data() + y * rowBytes, rowBytes);
   return 1;
+}
+
+void PlayerControl::SeekToFrame(qint32 frame) {
+  m_player.seekToFrame(std::uint32_t(std::max(frame, 0)), kSeekWait);
+  showSoughtFrame();
+}
+
+void PlayerControl::StepFrame(qint32 frames) {
+  m_player.stepFrames(frames, kSeekWait);
+  showSoughtFrame();
+}
+
+void PlayerControl::showSoughtFrame() {
+  update();
+  refresh();
+}
+
+qint32 PlayerControl::GetCurrentFrame() const { return qint32(m_player.currentFrame()); }
+
+qint32 PlayerControl::GetFrameCount() const { return qint32(m_player.frameCount()); }
+
+qint32 PlayerControl::GetFrameTime() const {
+  return qint32(std::min<std::int64_t>(m_player.frameStartMs(m_player.currentFrame()), INT32_MAX));
 }
 
 QString PlayerControl::QueryString() const {

@@ -42,6 +42,14 @@ class PlayerControl : public DispatchControl {
   // does not fit; 1 when written.
   qint32 CaptureFrame(qint32* size, qint32* buffer);
   QString QueryString() const;
+  // Frame by frame. SeekToFrame and StepFrame pause first if playing, show
+  // the frame (the first or last for numbers beyond) before they return,
+  // and do nothing when nothing is loaded.
+  void SeekToFrame(qint32 frame);
+  void StepFrame(qint32 frames);
+  qint32 GetCurrentFrame() const;
+  qint32 GetFrameCount() const;
+  qint32 GetFrameTime() const;
 
   // Download limits for "http://" names.
   void setHttpLimits(int timeoutMs, qint64 maxBytes) { m_fetcher = HttpFetcher(timeoutMs, maxBytes); }
@@ -54,6 +62,7 @@ class PlayerControl : public DispatchControl {
  private:
   void refresh();
   void schedule();
+  void showSoughtFrame();
   bool load(const QString& name);
 
   Player m_player;

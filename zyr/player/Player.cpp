@@ -46,6 +46,13 @@ Status Player::open(std::shared_ptr<const ByteSource> source, const Limits& limi
 
 std::uint32_t Player::currentFrame() const { return m_picture ? m_picture->frame : 0; }
 
+std::uint32_t Player::frameCount() const { return m_reader ? m_reader->frameCount() : 0; }
+
+std::int64_t Player::frameStartMs(std::uint32_t frame) const {
+  if (m_starts.empty()) return 0;
+  return m_starts[std::min<std::size_t>(frame, m_starts.size() - 1)];
+}
+
 void Player::restartFromFirst() {
   m_picture = m_first;
   m_shownPosition = 0;
@@ -78,6 +85,36 @@ void Player::rewind() {
   if (m_state == PS_NONE) return;
   restartFromFirst();
   if (m_state == PS_FINISHED) m_state = PS_PAUSED;
+}
+
+bool Player::seekToFrame(std::uint32_t frame, std::chrono::milliseconds timeout) {
+  if (m_state == PS_NONE) return false;
+  pause();
+  frame = std::min(frame, frameCount() - 1);
+  m_state = PS_PAUSED;
+  m_elapsed = msToDuration(m_starts[frame]);
+  const std::int64_t position = m_cycleBase + frame;
+  if (frame == 0) {
+    restartFromFirst();
+  } else if (position < m_target) {
+    // The pipeline has let go of pictures before the one due: decode again
+    // from the frame's key frame, counting positions from this cycle.
+    m_cycleBase = 0;
+    m_target = frame;
+    m_pipeline->restart(frame);
+  } else {
+    // Ahead: what is decoded ahead serves, and the pipeline skips to the
+    // key frame of a frame far ahead.
+    m_target = position;
+  }
+  return waitForPicture(timeout);
+}
+
+bool Player::stepFrames(std::int64_t delta, std::chrono::milliseconds timeout) {
+  if (m_state == PS_NONE) return false;
+  pause();
+  const std::int64_t last = std::int64_t(frameCount()) - 1;
+  return seekToFrame(std::uint32_t(std::clamp<std::int64_t>(dueFrame() + delta, 0, last)), timeout);
 }
 
 PlayState Player::state() {

@@ -60,7 +60,22 @@ class Player {
   void setReadyCallback(std::function<void()> callback) { m_onReady = std::move(callback); }
 
   const Reader* reader() const { return m_reader.get(); }
+  // The frame of the picture shown; 0 when nothing is loaded.
   std::uint32_t currentFrame() const;
+  // How many frames the file holds; 0 when nothing is loaded.
+  std::uint32_t frameCount() const;
+  // When frame `frame` starts within the animation, in ms.
+  std::int64_t frameStartMs(std::uint32_t frame) const;
+
+  // Frame by frame: each pauses first if playing, goes to the frame (the
+  // last one for a number past it) and waits at most `timeout` for its
+  // picture. A later Play goes on from the start of that frame. False when
+  // nothing is loaded or the picture was not ready in time (it shows when
+  // it is).
+  bool seekToFrame(std::uint32_t frame, std::chrono::milliseconds timeout);
+  // Moves `delta` frames from the frame due now, stopping at the first and
+  // the last frame.
+  bool stepFrames(std::int64_t delta, std::chrono::milliseconds timeout);
   const std::string& lastError() const { return m_error; }
 
   void notePainted();
@@ -74,6 +89,7 @@ class Player {
   void restartFromFirst();
   void fetch();
   void moveTo(std::int64_t position);
+  std::uint32_t dueFrame() const { return std::uint32_t(m_target - m_cycleBase); }
 
   std::shared_ptr<const Clock> m_clock;
   std::shared_ptr<const Reader> m_reader;
