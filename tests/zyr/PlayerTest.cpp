@@ -2,6 +2,7 @@
 
 #include "ZyrFixtures.h"
 #include "zyr/format/MemorySource.h"
+#include "zyr/player/BackwardFrames.h"
 #include "zyr/player/ManualClock.h"
 #include "zyr/player/FramePipeline.h"
 #include "zyr/player/Player.h"
@@ -180,21 +181,25 @@ TEST(PlayerPictures, EveryPictureShownIsExactlyItsFrame) {
 }
 
 // However large the picture a file declares, playing it holds few of them:
-// the decode-ahead queue and the spares shrink to what fits in 256 MiB.
+// the decode-ahead queue and the spares shrink to what fits in 256 MiB, the
+// pictures kept for stepping back to what fits in 128 MiB.
 TEST(FramePipelineMemory, LargePicturesAreDecodedOneAheadWithFewSpares) {
   const struct {
     std::size_t pictureBytes;
     std::size_t depth;
     std::size_t spares;
+    std::size_t keptForStepsBack;
   } cases[] = {
-      {std::size_t{1920} * 1080 * 4, 4, 6},
-      {std::size_t{4096} * 4096 * 4, 4, 4},
-      {std::size_t{8192} * 8192 * 4, 1, 1},
-      {std::size_t{16384} * 16384 * 4, 1, 0},
+      {std::size_t{64} * 48 * 4, 4, 6, 32},
+      {std::size_t{1920} * 1080 * 4, 4, 6, 16},
+      {std::size_t{4096} * 4096 * 4, 4, 4, 2},
+      {std::size_t{8192} * 8192 * 4, 1, 1, 2},
+      {std::size_t{16384} * 16384 * 4, 1, 0, 2},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(zyr::FramePipeline::queueDepthFor(c.pictureBytes), c.depth) << c.pictureBytes;
     EXPECT_EQ(zyr::FramePipeline::spareCountFor(c.pictureBytes), c.spares) << c.pictureBytes;
+    EXPECT_EQ(zyr::BackwardFrames::capacityFor(c.pictureBytes), c.keptForStepsBack) << c.pictureBytes;
   }
 }
 
@@ -221,7 +226,7 @@ TEST(PlayerFrameSteps, EveryFrameReachedIsExactlyItsFrame) {
     std::uint32_t frame;
   } moves[] = {
       {Step, 1, 1},  {Step, 1, 2},  {Step, 1, 3},   {Step, 1, 4},  {Step, 1, 5},   // over key frame 4
-      {Step, -1, 4}, {Step, -1, 3}, {Step, -1, 2},                                 // back from it
+      {Step, -1, 4}, {Step, -1, 3}, {Step, -1, 2}, {Step, 1, 3},                   // back from it
       {Seek, 7, 7},  {Step, -1, 6}, {Step, 2, 8},   {Step, -3, 5},                 // delta from key 4
       {Seek, 9, 9},  {Step, 1, 9},  {Seek, 500, 9},                                // the last frame stays
       {Seek, 0, 0},  {Step, -1, 0}, {Step, -20, 0}, {Step, 20, 9}, {Step, -9, 0},  // ends
@@ -256,13 +261,17 @@ TEST_F(PlayerTest, StepPausesWhilePlayingAndPlayGoesOnFromTheFramesStart) {
   EXPECT_EQ(player.state(), zyr::PS_PAUSED) << "a finished animation becomes paused";
 }
 
-TEST_F(PlayerTest, StepsWhileLoopingCountFromTheFrameShownInTheCycle) {
+TEST_F(PlayerTest, StepsWhileLoopingCountFromTheFrameShownInTheCycleAndPlayGoesOn) {
   player.setLoop(true);
   play();
   EXPECT_EQ(frameAt(3 * 140 + 55), 2u);
   ASSERT_TRUE(player.stepFrames(-1, 5s));
   EXPECT_EQ(player.currentFrame(), 1u);
-  ASSERT_TRUE(player.stepFrames(3, 5s));
+  player.play();
+  start = clock->now() - 20ms;  // frame 1 starts at 20 ms
+  EXPECT_EQ(frameAt(50), 2u) << "on from a frame stepped back to";
+  EXPECT_EQ(frameAt(90), 3u);
+  ASSERT_TRUE(player.stepFrames(1, 5s));
   EXPECT_EQ(player.currentFrame(), 4u);
   player.play();
   start = clock->now() - 110ms;

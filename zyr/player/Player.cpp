@@ -10,6 +10,7 @@ Player::Player(std::shared_ptr<const Clock> clock)
 Player::~Player() { close(); }
 
 void Player::close() {
+  m_backward.reset();
   m_pipeline.reset();
   m_reader.reset();
   m_first.reset();
@@ -61,12 +62,17 @@ void Player::restartFromFirst() {
   m_elapsed = {};
   m_cycleStart = m_clock->now();
   m_counted = false;
+  m_pipelineBehind = false;
   m_pipeline->restart(1);
 }
 
 void Player::play() {
   if (m_state == PS_NONE || m_state == PS_PLAYING) return;
   if (m_state == PS_FINISHED) restartFromFirst();
+  if (m_pipelineBehind) {
+    m_pipeline->restart(m_target + 1);
+    m_pipelineBehind = false;
+  }
   m_cycleStart = m_clock->now() - m_elapsed;
   m_state = PS_PLAYING;
   ++m_stats.due;
@@ -93,21 +99,43 @@ bool Player::seekToFrame(std::uint32_t frame, std::chrono::milliseconds timeout)
   frame = std::min(frame, frameCount() - 1);
   m_state = PS_PAUSED;
   m_elapsed = msToDuration(m_starts[frame]);
-  const std::int64_t position = m_cycleBase + frame;
+  const std::uint32_t due = dueFrame();
   if (frame == 0) {
     restartFromFirst();
-  } else if (position < m_target) {
-    // The pipeline has let go of pictures before the one due: decode again
-    // from the frame's key frame, counting positions from this cycle.
-    m_cycleBase = 0;
-    m_target = frame;
-    m_pipeline->restart(frame);
-  } else {
-    // Ahead: what is decoded ahead serves, and the pipeline skips to the
-    // key frame of a frame far ahead.
-    m_target = position;
+    return true;
   }
+  if (frame == due && !m_pipelineBehind) return waitForPicture(timeout);
+  // Back, or on from a frame reached backwards: the frames made behind
+  // serve when they hold it.
+  if ((frame < due || m_pipelineBehind) && showFromBehind(frame, frame < due, timeout)) return true;
+  showFromPipeline(frame);
   return waitForPicture(timeout);
+}
+
+bool Player::showFromBehind(std::uint32_t frame, bool wait, std::chrono::milliseconds timeout) {
+  if (!m_backward) m_backward = std::make_unique<BackwardFrames>(m_reader);
+  PicturePtr picture = wait ? m_backward->take(frame, timeout) : m_backward->find(frame);
+  if (!picture) return false;
+  m_picture = std::move(picture);
+  m_cycleBase = 0;
+  m_target = m_shownPosition = frame;
+  m_pipelineBehind = true;
+  return true;
+}
+
+// Frames ahead of the due one come from what the pipeline decoded ahead (it
+// skips to the key frame of one far ahead); any other is decoded again from
+// its key frame, counting positions from this cycle.
+void Player::showFromPipeline(std::uint32_t frame) {
+  const std::int64_t position = m_cycleBase + frame;
+  if (position > m_target && !m_pipelineBehind) {
+    m_target = position;
+    return;
+  }
+  m_cycleBase = 0;
+  m_target = frame;
+  m_pipelineBehind = false;
+  m_pipeline->restart(frame);
 }
 
 bool Player::stepFrames(std::int64_t delta, std::chrono::milliseconds timeout) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "zyr/format/Reader.h"
+#include "zyr/player/BackwardFrames.h"
 #include "zyr/player/Clock.h"
 #include "zyr/player/FramePipeline.h"
 #include "zyr/player/PlayState.h"
@@ -90,10 +91,14 @@ class Player {
   void fetch();
   void moveTo(std::int64_t position);
   std::uint32_t dueFrame() const { return std::uint32_t(m_target - m_cycleBase); }
+  bool showFromBehind(std::uint32_t frame, bool wait, std::chrono::milliseconds timeout);
+  void showFromPipeline(std::uint32_t frame);
 
   std::shared_ptr<const Clock> m_clock;
   std::shared_ptr<const Reader> m_reader;
   std::unique_ptr<FramePipeline> m_pipeline;
+  std::unique_ptr<BackwardFrames> m_backward;  // made on the first step back
+  bool m_pipelineBehind = false;  // the picture came from m_backward: the pipeline is elsewhere
   std::function<void()> m_onReady;
   std::vector<std::int64_t> m_starts;  // start of each frame in ms; one more entry: the total
   PicturePtr m_first;
