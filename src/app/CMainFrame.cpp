@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
 #include <QSplitter>
@@ -21,7 +22,9 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
+#include "app/CFullScreenWnd.h"
 #include "app/CViewerApp.h"
 #include "app/IUserDialogs.h"
 #include "app/KeyboardLocks.h"
@@ -35,6 +38,7 @@
 #include "player/CColorBar.h"
 #include "player/CSizeBar.h"
 #include "player/CZyrForm.h"
+#include "player/PlayerLayout.h"
 #include "playlist/BackgroundFolderWalk.h"
 #include "playlist/CListForm.h"
 #include "resources/AppIcon.h"
@@ -87,6 +91,13 @@ constexpr MenuItem kEditMenu[] = {
 constexpr MenuItem kViewMenu[] = {
     {ID_VIEW_TOOLBAR, "ﾂｰﾙ ﾊﾞｰ(&T)"},
     {ID_VIEW_STATUS_BAR, "ｽﾃｰﾀｽ ﾊﾞｰ(&S)"},
+    {0, nullptr},
+    {ID_VIEW_FULL_SCREEN, "全画面表示(&F)\tF11"},
+    {0, nullptr},
+    {ID_STEP_FORWARD, "1 コマ進む(&N)\t."},
+    {ID_STEP_BACK, "1 コマ戻る(&B)\t,"},
+    {ID_FIRST_FRAME, "最初のコマ(&H)\tHome"},
+    {ID_LAST_FRAME, "最後のコマ(&E)\tEnd"},
 };
 constexpr MenuItem kHelpMenu[] = {
     {ID_APP_ABOUT, "Pelmora のﾊﾞｰｼﾞｮﾝ情報(&A)..."},
@@ -129,6 +140,16 @@ const Accelerator kAccelerators[] = {
     {ID_EDIT_CUT, Qt::CTRL | Qt::Key_X},         {ID_EDIT_UNDO, Qt::CTRL | Qt::Key_Z},
 };
 
+// Keys of the frame commands and full screen. Home and End act in the
+// player pane only: in the folder tree and the play list they move the
+// selection.
+const Accelerator kFrameKeys[] = {
+    {ID_STEP_FORWARD, QKeyCombination(Qt::Key_Period)}, {ID_STEP_BACK, QKeyCombination(Qt::Key_Comma)},
+    {ID_FIRST_FRAME, QKeyCombination(Qt::Key_Home)},    {ID_LAST_FRAME, QKeyCombination(Qt::Key_End)},
+    {ID_VIEW_FULL_SCREEN, QKeyCombination(Qt::Key_F11)},
+};
+constexpr int kPositionPollMs = 100;
+
 // Commands that exist only on the toolbar or as keys: their action text is the tooltip.
 constexpr int kActionOnlyCommands[] = {
     ID_PLAY, ID_PAUSE, ID_PREV, ID_REWIND, ID_NEXT, ID_ADD_TO_LIST, ID_DELETE_FROM_LIST,
@@ -165,12 +186,14 @@ int CMainFrame::OnCreate() {
     ApplyDefaultGeometry();
   }
   if (!CreateToolBar() || !CreateStatusBar()) return -1;
+  CreatePositionPane();
   SetupPlayModeGroup();
   m_pColorBar = new CColorBar(m_wndToolBar);
   EmbedInToolBar(m_pColorBar, ID_COLOR, kColorBarWidth);
   m_pSizeBar = new CSizeBar(m_wndToolBar);
   EmbedInToolBar(m_pSizeBar, ID_SIZE_DISPLAY, kSizeBarWidth);
   BindCommands();
+  BindFrameCommands();
   DisableUnboundCommands();
   ShowDocumentTitle();
   return 0;
@@ -670,6 +693,10 @@ void CMainFrame::OnSaveJpeg() {
   if ((player.GetState() & 0xFFFF) == 0) return;  // nothing loaded: nothing to save
   qint32 blockSize = static_cast<qint32>(size);
   player.CaptureFrame(&blockSize, block.get());
+  // Until the dialog closes the position pane shows the frame captured.
+  UpdatePositionPane();
+  m_bPositionHeld = true;
+  const auto release = qScopeGuard([this] { m_bPositionHeld = false; });
 
   FileDialogRequest request;
   request.filter = QString::fromUtf8("JPEGファイル (*.jpg)");
@@ -684,4 +711,85 @@ void CMainFrame::OnSaveJpeg() {
   m_strJpegPath = path;
   SaveDibAsJpeg(reinterpret_cast<const unsigned char*>(block.get()), static_cast<std::size_t>(size),
                 m_nJpegQuality, localpath::toBytes(m_strJpegPath).toStdString(), &errorText);
+}
+
+void CMainFrame::CreatePositionPane() {
+  m_positionPane = new QLabel(m_wndStatusBar);
+  m_positionPane->setObjectName(QStringLiteral("positionPane"));
+  m_positionPane->setFrameShape(QFrame::Panel);
+  m_positionPane->setFrameShadow(QFrame::Sunken);
+  m_positionPane->setAlignment(Qt::AlignCenter);
+  // As wide as long animations need, so the pane does not jump as it counts.
+  m_positionPane->setMinimumWidth(
+      m_positionPane->fontMetrics().horizontalAdvance(QStringLiteral("00000 / 00000  0000.00 s")) + 8);
+  m_wndStatusBar->insertPermanentWidget(1, m_positionPane);  // after the message pane
+  auto* poll = new QTimer(this);
+  connect(poll, &QTimer::timeout, this, &CMainFrame::UpdatePositionPane);
+  poll->start(kPositionPollMs);
+}
+
+void CMainFrame::UpdatePositionPane() {
+  // Hidden, it costs nothing: it is brought up to date when shown again.
+  if (m_bPositionHeld || !m_wndStatusBar->isVisible()) return;
+  CZYRCtl& player = m_pPlayerView->m_player;
+  const QString text = FramePositionText(player.GetCurrentFrame(), player.GetFrameCount(), player.GetFrameTime());
+  if (text != m_positionPane->text()) m_positionPane->setText(text);
+}
+
+void CMainFrame::BindFrameCommands() {
+  bindCommand(ID_STEP_FORWARD, [this] { OnStepForward(); });
+  bindCommand(ID_STEP_BACK, [this] { OnStepBack(); });
+  bindCommand(ID_FIRST_FRAME, [this] { OnFirstFrame(); });
+  bindCommand(ID_LAST_FRAME, [this] { OnLastFrame(); });
+  bindCommand(ID_VIEW_FULL_SCREEN, [this] { OnFullScreen(); });
+  for (const Accelerator& key : kFrameKeys) m_commands.value(key.id)->setShortcut(key.key);
+  for (int id : {ID_FIRST_FRAME, ID_LAST_FRAME}) {
+    QAction* action = m_commands.value(id);
+    removeAction(action);
+    m_pPlayerView->addAction(action);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  }
+}
+
+void CMainFrame::OnStepForward() {
+  m_pPlayerView->m_player.StepFrame(1);
+  UpdatePositionPane();
+}
+
+void CMainFrame::OnStepBack() {
+  m_pPlayerView->m_player.StepFrame(-1);
+  UpdatePositionPane();
+}
+
+void CMainFrame::OnFirstFrame() {
+  m_pPlayerView->m_player.SeekToFrame(0);
+  UpdatePositionPane();
+}
+
+void CMainFrame::OnLastFrame() {
+  CZYRCtl& player = m_pPlayerView->m_player;
+  player.SeekToFrame(player.GetFrameCount() - 1);
+  UpdatePositionPane();
+}
+
+void CMainFrame::OnFullScreen() {
+  if (m_pFullScreen) {
+    LeaveFullScreen();
+    return;
+  }
+  m_pPlayerView->SetFullScreen(true);
+  m_pFullScreen = new CFullScreenWnd(m_pPlayerView, screen(), this);
+  // The window-wide keys work there too; Home and End go with the pane.
+  for (int id : {ID_VIEW_FULL_SCREEN, ID_STEP_FORWARD, ID_STEP_BACK}) m_pFullScreen->addAction(m_commands.value(id));
+  connect(m_pFullScreen, &CFullScreenWnd::leaveRequested, this, &CMainFrame::LeaveFullScreen);
+}
+
+void CMainFrame::LeaveFullScreen() {
+  if (!m_pFullScreen) return;
+  // Called from the window's own key or close handling: it goes later.
+  CFullScreenWnd* window = std::exchange(m_pFullScreen, nullptr);
+  window->GiveBack();
+  window->deleteLater();
+  m_pPlayerView->SetFullScreen(false);
+  activateWindow();
 }

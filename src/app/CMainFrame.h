@@ -20,6 +20,7 @@ class QSplitter;
 class QStatusBar;
 class QToolBar;
 class CColorBar;
+class CFullScreenWnd;
 class CListForm;
 class CPelmoraDoc;
 class CSizeBar;
@@ -49,6 +50,8 @@ class CMainFrame : public QMainWindow {
   IUserDialogs* dialogs() const { return m_dialogs; }
   CPelmoraDoc* document() const { return m_document; }
   QLabel* messagePane() const { return m_messagePane; }
+  QLabel* positionPane() const { return m_positionPane; }
+  bool IsFullScreen() const { return m_pFullScreen != nullptr; }
 
   // Sets the title to the document's title followed by " - Pelmora".
   void ShowDocumentTitle();
@@ -83,6 +86,15 @@ class CMainFrame : public QMainWindow {
   void OnInitMenu();
   void OnNextPane();
   void OnPrevPane();
+  void OnStepForward();
+  void OnStepBack();
+  void OnFirstFrame();
+  void OnLastFrame();
+  // Shows the player pane alone on the whole screen, or back in the window.
+  void OnFullScreen();
+  void LeaveFullScreen();
+  // Shows the frame, frame count and time of the player in the status bar.
+  void UpdatePositionPane();
 
   // Members other parts of the program read and write directly.
   CZyrForm* m_pPlayerView = nullptr;
@@ -149,4 +161,10 @@ class CMainFrame : public QMainWindow {
   QMenu* m_fileMenu = nullptr;
   QLabel* m_messagePane = nullptr;
   std::array<QLabel*, 4> m_lockIndicators{};
+
+  void CreatePositionPane();
+  void BindFrameCommands();
+  QLabel* m_positionPane = nullptr;
+  bool m_bPositionHeld = false;  // while the JPEG dialog is open: the frame captured
+  CFullScreenWnd* m_pFullScreen = nullptr;
 };

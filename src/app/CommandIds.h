@@ -22,6 +22,12 @@ constexpr int ID_LIST_LOOP = 32803;
 constexpr int ID_SIZE_DISPLAY = 32805;
 constexpr int ID_RECENT_FILES = 32806;
 constexpr int ID_RECENT_FILE_FIRST = 1074;
+// Frame by frame and full screen (View menu).
+constexpr int ID_STEP_FORWARD = 32807;
+constexpr int ID_STEP_BACK = 32808;
+constexpr int ID_FIRST_FRAME = 32809;
+constexpr int ID_LAST_FRAME = 32810;
+constexpr int ID_VIEW_FULL_SCREEN = 32811;
 constexpr int RECENT_FILE_COUNT = 8;
 
 // Standard commands.

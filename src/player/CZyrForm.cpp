@@ -21,7 +21,12 @@ constexpr std::string_view kHttpPrefix = "http://";
 
 bool CZyrForm::s_bSeenPlaying = false;
 
-CZyrForm::CZyrForm(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("CZyrForm")); }
+CZyrForm::CZyrForm(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("CZyrForm"));
+  // A click gives the pane the focus, where Home and End go to the first
+  // and the last frame.
+  setFocusPolicy(Qt::ClickFocus);
+}
 
 bool CZyrForm::Create(const QUuid& classId) {
   bool created = true;
@@ -91,10 +96,16 @@ void CZyrForm::FillBackground() {
 }
 
 void CZyrForm::LayoutPlayer(int cx, int cy) {
-  const PlayerPlacement placement = PlacePlayer(m_player.GetWidth(), m_player.GetHeight(), cx, cy);
+  PlayerPlacement placement = PlacePlayer(m_player.GetWidth(), m_player.GetHeight(), cx, cy);
+  if (m_bFullScreen) placement = {PlaceFullScreenPlayer(m_player.GetWidth(), m_player.GetHeight(), cx, cy), true};
   m_player.MoveWindow(placement.rect, true);
   if (placement.fillBackground) FillBackground();
   ShowPlayerSize(placement.rect.width(), placement.rect.height());
+}
+
+void CZyrForm::SetFullScreen(bool fullScreen) {
+  m_bFullScreen = fullScreen;
+  LayoutPlayer(width(), height());
 }
 
 void CZyrForm::ShowPlayerSize(int width, int height) {

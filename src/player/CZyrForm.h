@@ -34,6 +34,10 @@ class CZyrForm : public QWidget {
   void FillBackground();
   // Places the control inside a client area of cx x cy.
   void LayoutPlayer(int cx, int cy);
+  // On a whole screen the control shows the animation 1:1, or as large as
+  // fits, instead of at 80 % of the pane.
+  void SetFullScreen(bool fullScreen);
+  bool IsFullScreen() const { return m_bFullScreen; }
   // Writes the player window's size into the size bar.
   void ShowPlayerSize(int width, int height);
   // The end check, run by each tick of the state timer and at once when the
@@ -68,4 +72,5 @@ class CZyrForm : public QWidget {
 
  private:
   int m_timerId = 0;
+  bool m_bFullScreen = false;
 };

@@ -41,6 +41,29 @@ PlayerPlacement PlacePlayer(int animationWidth, int animationHeight, int clientW
   return {QRect(left, top, width, height), true};
 }
 
+QRect PlaceFullScreenPlayer(int animationWidth, int animationHeight, int screenWidth,
+                            int screenHeight) {
+  if (animationWidth <= 0 || animationHeight <= 0) return {};
+  int width = animationWidth;
+  int height = animationHeight;
+  if (width > screenWidth || height > screenHeight) {
+    // Integer products: no rounding makes the picture overflow the screen.
+    if (qint64(animationWidth) * screenHeight < qint64(screenWidth) * animationHeight) {
+      height = screenHeight;
+      width = int(qint64(screenHeight) * animationWidth / animationHeight);
+    } else {
+      width = screenWidth;
+      height = int(qint64(screenWidth) * animationHeight / animationWidth);
+    }
+  }
+  return {(screenWidth - width) / 2, (screenHeight - height) / 2, width, height};
+}
+
+QString FramePositionText(int frame, int frameCount, int frameMs) {
+  if (frameCount <= 0) return {};
+  return QStringLiteral("%1 / %2  %3 s").arg(frame).arg(frameCount).arg(frameMs / 1000.0, 0, 'f', 2);
+}
+
 QString PlayerSizeText(int width, int height) {
   return QString::asprintf("%3d x %3d", width, height);
 }

@@ -18,5 +18,16 @@ struct PlayerPlacement {
 PlayerPlacement PlacePlayer(int animationWidth, int animationHeight, int clientWidth,
                             int clientHeight);
 
+// Where the control goes on a whole screen of cx x cy: at its own size when
+// it fits, else as large as fits in the animation's proportions; centred.
+// Empty when the animation has no size.
+QRect PlaceFullScreenPlayer(int animationWidth, int animationHeight, int screenWidth,
+                            int screenHeight);
+
 // The size bar's text: "%3d x %3d".
 QString PlayerSizeText(int width, int height);
+
+// The position pane's text, "123 / 600  2.05 s": the frame shown (counted
+// from 0, as the zyr tool counts), the frame count and the time the frame
+// starts at; empty when nothing is loaded.
+QString FramePositionText(int frame, int frameCount, int frameMs);

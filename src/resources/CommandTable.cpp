@@ -10,7 +10,7 @@ namespace {
 
 using namespace cmd;
 
-constexpr std::array<std::pair<int, const char*>, 31> kPrompts{{
+constexpr std::array<std::pair<int, const char*>, 36> kPrompts{{
     {ID_PLAY, "アニメを再生する\nPlay"},
     {ID_PAUSE, "アニメを停止する\nPause"},
     {ID_PREV, "リスト中の、前のアニメを選択する\n前のアニメを表示"},
@@ -42,6 +42,11 @@ constexpr std::array<std::pair<int, const char*>, 31> kPrompts{{
     {ID_PREV_PANE, "前のｳｨﾝﾄﾞｳに切り替える\n前のﾍﾟｲﾝ"},
     {ID_VIEW_TOOLBAR, "ﾂｰﾙ ﾊﾞｰの 表示/非表示\nﾂｰﾙ ﾊﾞｰの表示切り替え"},
     {ID_VIEW_STATUS_BAR, "ｽﾃｰﾀｽ ﾊﾞｰの 表示/非表示\nｽﾃｰﾀｽ ﾊﾞｰの表示切り替え"},
+    {ID_STEP_FORWARD, "アニメを止めて、次のコマを表示する\n1 コマ進む"},
+    {ID_STEP_BACK, "アニメを止めて、前のコマを表示する\n1 コマ戻る"},
+    {ID_FIRST_FRAME, "アニメを止めて、最初のコマを表示する\n最初のコマ"},
+    {ID_LAST_FRAME, "アニメを止めて、最後のコマを表示する\n最後のコマ"},
+    {ID_VIEW_FULL_SCREEN, "アニメだけを画面全体に表示する (F11 または Esc で戻る)\n全画面表示"},
 }};
 
 }  // namespace

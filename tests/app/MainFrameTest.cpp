@@ -68,7 +68,15 @@ TEST(MainFrame, MenuBarHoldsEveryItemWithItsIdAndText) {
               {ID_EDIT_COPY, "ｺﾋﾟｰ(&C)\tCtrl+C"},
               {ID_EDIT_PASTE, "貼り付け(&P)\tCtrl+V"}});
   expectMenu(menus[2]->menu(), "表示(&V)",
-             {{ID_VIEW_TOOLBAR, "ﾂｰﾙ ﾊﾞｰ(&T)"}, {ID_VIEW_STATUS_BAR, "ｽﾃｰﾀｽ ﾊﾞｰ(&S)"}});
+             {{ID_VIEW_TOOLBAR, "ﾂｰﾙ ﾊﾞｰ(&T)"},
+              {ID_VIEW_STATUS_BAR, "ｽﾃｰﾀｽ ﾊﾞｰ(&S)"},
+              {0, nullptr},
+              {ID_VIEW_FULL_SCREEN, "全画面表示(&F)\tF11"},
+              {0, nullptr},
+              {ID_STEP_FORWARD, "1 コマ進む(&N)\t."},
+              {ID_STEP_BACK, "1 コマ戻る(&B)\t,"},
+              {ID_FIRST_FRAME, "最初のコマ(&H)\tHome"},
+              {ID_LAST_FRAME, "最後のコマ(&E)\tEnd"}});
   expectMenu(menus[3]->menu(), "ﾍﾙﾌﾟ(&H)", {{ID_APP_ABOUT, "Pelmora のﾊﾞｰｼﾞｮﾝ情報(&A)..."}});
 }
 

@@ -43,3 +43,32 @@ TEST(PlayerLayout, SizeTextRightAlignsEachNumberInThreeCharacters) {
   EXPECT_EQ(PlayerSizeText(80, 60), QStringLiteral(" 80 x  60"));
   EXPECT_EQ(PlayerSizeText(1024, 768), QStringLiteral("1024 x 768"));
 }
+
+TEST(PlayerLayout, FullScreenShowsOneToOneWhenItFitsElseAsLargeAsFits) {
+  struct Case {
+    int animationWidth, animationHeight, screenWidth, screenHeight;
+    QRect expected;
+  };
+  const Case cases[] = {
+      {320, 240, 1280, 800, QRect(480, 280, 320, 240)},    // fits: 1:1, centred
+      {1280, 800, 1280, 800, QRect(0, 0, 1280, 800)},      // exactly the screen
+      {1920, 1080, 1280, 800, QRect(0, 40, 1280, 720)},    // wider: as wide as the screen
+      {600, 1200, 1280, 800, QRect(440, 0, 400, 800)},     // taller: as high as the screen
+      {1281, 10, 1280, 800, QRect(0, 395, 1280, 9)},       // one pixel too wide: scaled, 9.99 -> 9
+      {3, 7, 2, 2, QRect(1, 0, 0, 2)},                     // never larger than the screen
+      {0, 240, 1280, 800, QRect()},                        // nothing loaded
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PlaceFullScreenPlayer(c.animationWidth, c.animationHeight, c.screenWidth, c.screenHeight),
+              c.expected)
+        << c.animationWidth << "x" << c.animationHeight << " on " << c.screenWidth << "x" << c.screenHeight;
+  }
+}
+
+TEST(PlayerLayout, PositionTextGivesFrameCountAndTheFramesTime) {
+  EXPECT_EQ(FramePositionText(123, 600, 2050), QStringLiteral("123 / 600  2.05 s"));
+  EXPECT_EQ(FramePositionText(0, 300, 0), QStringLiteral("0 / 300  0.00 s"));
+  EXPECT_EQ(FramePositionText(299, 300, 4983), QStringLiteral("299 / 300  4.98 s"));
+  EXPECT_EQ(FramePositionText(7, 8, 61999), QStringLiteral("7 / 8  62.00 s"));
+  EXPECT_EQ(FramePositionText(0, 0, 0), QString()) << "nothing loaded";
+}
