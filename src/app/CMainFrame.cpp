@@ -777,6 +777,7 @@ void CMainFrame::OnFullScreen() {
     LeaveFullScreen();
     return;
   }
+  m_focusBeforeFullScreen = QApplication::focusWidget();
   m_pPlayerView->SetFullScreen(true);
   m_pFullScreen = new CFullScreenWnd(m_pPlayerView, screen(), this);
   // The window-wide keys work there too; Home and End go with the pane.
@@ -792,4 +793,5 @@ void CMainFrame::LeaveFullScreen() {
   window->deleteLater();
   m_pPlayerView->SetFullScreen(false);
   activateWindow();
+  if (m_focusBeforeFullScreen) m_focusBeforeFullScreen->setFocus(Qt::OtherFocusReason);
 }

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <functional>
@@ -167,4 +168,5 @@ class CMainFrame : public QMainWindow {
   QLabel* m_positionPane = nullptr;
   bool m_bPositionHeld = false;  // while the JPEG dialog is open: the frame captured
   CFullScreenWnd* m_pFullScreen = nullptr;
+  QPointer<QWidget> m_focusBeforeFullScreen;
 };
