@@ -20,6 +20,7 @@ BENCHES=(
   "bench/list_file_bench"
   "bench/walk_stop_bench"
   "bench/list_loop_gap_bench"
+  "bench/frame_step_bench"
 )
 
 log=$(mktemp)

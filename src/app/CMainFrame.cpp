@@ -730,7 +730,7 @@ void CMainFrame::CreatePositionPane() {
 
 void CMainFrame::UpdatePositionPane() {
   // Hidden, it costs nothing: it is brought up to date when shown again.
-  if (m_bPositionHeld || !m_wndStatusBar->isVisible()) return;
+  if (m_bPositionHeld || !m_positionPane->isVisible()) return;
   CZYRCtl& player = m_pPlayerView->m_player;
   const QString text = FramePositionText(player.GetCurrentFrame(), player.GetFrameCount(), player.GetFrameTime());
   if (text != m_positionPane->text()) m_positionPane->setText(text);
