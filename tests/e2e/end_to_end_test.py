@@ -10,6 +10,11 @@ quality slider with keys, and closes the window with Alt+F4 through the
 window manager. Then it checks the list file, the JPEG and the settings file
 written at close.
 
+A second run, on one sample and with keys only, goes to the last frame from
+the View menu, steps back with ",", once more in full screen (F11, Esc), and
+exports the frame shown: the JPEG must be that frame as `zyr extract` gives
+it, within JPEG error.
+
 Exit status 0 on success, 1 on a failure (with a screenshot of the display),
 77 when a tool the test needs is missing.
 """
@@ -23,6 +28,7 @@ import sys
 import tempfile
 import time
 import traceback
+import zlib
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "scripts"))
@@ -250,6 +256,117 @@ def check_settings(path, jpeg, window):
     check(window == stored_window_rect(), f"window was at {window} when closed")
 
 
+# ---- frame steps -------------------------------------------------------------
+
+STEP_SAMPLE = "bouncing-ball"  # one key frame: steps back decode from it across delta frames
+STEPPED_FRAME = 115            # End (119), three steps back, one more in full screen
+
+
+def png_rgb(path):
+    """Width, height and the RGB bytes of an 8-bit RGBA PNG, as `zyr extract` writes it."""
+    data = path.read_bytes()
+    at, chunks, header = 8, [], None
+    while at < len(data):
+        length, kind = struct.unpack_from(">I4s", data, at)
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBB", body[:10])
+        elif kind == b"IDAT":
+            chunks.append(body)
+        at += 12 + length
+    width, height, depth, colour = header
+    check(depth == 8 and colour == 6, f"{path}: PNG of depth {depth}, colour type {colour}")
+    raw, stride, rows, previous = zlib.decompress(b"".join(chunks)), width * 4, [], bytearray(width * 4)
+    for y in range(height):
+        kind, row = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            left = row[x - 4] if x >= 4 else 0
+            up, corner = previous[x], previous[x - 4] if x >= 4 else 0
+            if kind == 1:
+                row[x] = (row[x] + left) & 255
+            elif kind == 2:
+                row[x] = (row[x] + up) & 255
+            elif kind == 3:
+                row[x] = (row[x] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                row[x] = (row[x] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        rows.append(bytes(row))
+        previous = row
+    rgba = b"".join(rows)
+    return width, height, bytes(b for i, b in enumerate(rgba) if i % 4 != 3)
+
+
+def jpeg_rgb(path):
+    decoded = subprocess.run(["djpeg", "-pnm", str(path)], capture_output=True, timeout=30, check=True).stdout
+    magic, width, height, _, pixels = decoded.split(maxsplit=4)
+    check(magic == b"P6", f"djpeg gave {magic!r}")
+    return int(width), int(height), pixels
+
+
+def mean_square_error(a, b):
+    return sum((x - y) * (x - y) for x, y in zip(a, b)) / len(a)
+
+
+def check_stepped_jpeg(zyr, sample, jpeg, frame, folder):
+    """The JPEG is `frame` within JPEG error, and nearer to it than to the frames beside it."""
+    check(jpeg.exists(), f"no JPEG at {jpeg}")
+    width, height, saved = jpeg_rgb(jpeg)
+    errors = {}
+    for number in (frame - 1, frame, frame + 1):
+        png = folder / f"frame-{number}.png"
+        subprocess.run([zyr, "extract", str(sample), str(number), "-o", str(png)], check=True, timeout=60,
+                       stdout=subprocess.DEVNULL)
+        size_w, size_h, pixels = png_rgb(png)
+        check((size_w, size_h) == (width, height), f"JPEG {width} x {height}, frame {size_w} x {size_h}")
+        errors[number] = mean_square_error(saved, pixels)
+    step(f"JPEG against frames {frame - 1}, {frame}, {frame + 1}: mean square error "
+         + ", ".join(f"{errors[n]:.1f}" for n in sorted(errors)))
+    check(errors[frame] < 60, f"JPEG differs from frame {frame} beyond JPEG error: {errors[frame]:.1f}")
+    check(errors[frame] < min(errors[frame - 1], errors[frame + 1]), f"JPEG is not frame {frame}: {errors}")
+
+
+def step_frames_and_export(args, work, shots):
+    """Keys only: to the last frame from the View menu, back with ",", one more
+    step in full screen (F11, Esc), then the JPEG export of that frame."""
+    folder = work / "steps"
+    folder.mkdir()
+    sample = folder / f"{STEP_SAMPLE}.zyr"
+    subprocess.run([args.zyr, "sample", STEP_SAMPLE, "-o", str(sample)], check=True, timeout=60,
+                   stdout=subprocess.DEVNULL)
+    env = {"XDG_CONFIG_HOME": str(folder / "config"), "QT_QPA_PLATFORM": "xcb", "LC_ALL": "C.UTF-8"}
+    with XSession() as session:
+        with open(folder / "pelmora.log", "w") as log, \
+                PelmoraWindow(session, args.pelmora, [str(sample)], env=env, log=log) as app:
+            try:
+                app.wait_shown()
+                app.wait_title(title_of(folder, sample.name))
+                step("frame steps: the last frame from the View menu (Alt+V, E), then , three times")
+                app.activate()
+                app.key("alt+v")
+                time.sleep(0.5)  # the menu opens before its item's letter
+                app.key("e")
+                time.sleep(0.3)
+                app.key("comma", "comma", "comma")
+                step("full screen (F11), one more step back, Esc")
+                app.key("F11")
+                screen = session.screen.split("x")[:2]
+                xsession.wait_for(lambda: f"Geometry: {screen[0]}x{screen[1]}" in session.output(
+                    "xdotool", "getactivewindow", "getwindowgeometry"), 10, "a full-screen window")
+                app.key("comma")
+                app.key("Escape")
+                xsession.wait_for(lambda: session.active_window() == app.window, 10, "the main window again")
+                step("export the frame shown")
+                app.click_tool(ID_SAVE_JPEG)
+                save_through_dialog(app, str(folder / "stepped"))
+                check(app.close() == 0, "Pelmora did not end cleanly")
+            except BaseException:
+                session.screenshot(shots / f"e2e-steps-failure-{time.strftime('%Y%m%d-%H%M%S')}.png")
+                raise
+    check_stepped_jpeg(args.zyr, sample, folder / "stepped.jpg", STEPPED_FRAME, folder)
+
+
 # ---- main --------------------------------------------------------------------
 
 def run(args, work, shots):
@@ -274,6 +391,7 @@ def run(args, work, shots):
     check_list_file(work / "lists" / "e2e.orbl", samples, kept)
     check_jpeg(work / "frames" / "frame.jpg", info[shown]["size"])
     check_settings(config / "Pelmora" / "Pelmora.ini", work / "frames" / "frame.jpg", window)
+    step_frames_and_export(args, work, shots)
 
 
 def main():
