@@ -182,7 +182,8 @@ TEST(PlayerPictures, EveryPictureShownIsExactlyItsFrame) {
 
 // However large the picture a file declares, playing it holds few of them:
 // the decode-ahead queue and the spares shrink to what fits in 256 MiB, the
-// pictures kept for stepping back to what fits in 128 MiB.
+// pictures kept for stepping back to what fits in 128 MiB (none at all
+// when not even two fit).
 TEST(FramePipelineMemory, LargePicturesAreDecodedOneAheadWithFewSpares) {
   const struct {
     std::size_t pictureBytes;
@@ -193,8 +194,8 @@ TEST(FramePipelineMemory, LargePicturesAreDecodedOneAheadWithFewSpares) {
       {std::size_t{64} * 48 * 4, 4, 6, 32},
       {std::size_t{1920} * 1080 * 4, 4, 6, 16},
       {std::size_t{4096} * 4096 * 4, 4, 4, 2},
-      {std::size_t{8192} * 8192 * 4, 1, 1, 2},
-      {std::size_t{16384} * 16384 * 4, 1, 0, 2},
+      {std::size_t{8192} * 8192 * 4, 1, 1, 0},  // steps back through the pipeline
+      {std::size_t{16384} * 16384 * 4, 1, 0, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(zyr::FramePipeline::queueDepthFor(c.pictureBytes), c.depth) << c.pictureBytes;

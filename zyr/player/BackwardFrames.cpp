@@ -10,7 +10,7 @@ BackwardFrames::BackwardFrames(std::shared_ptr<const Reader> reader)
     : m_reader(reader),
       m_decoder(std::move(reader)),
       m_capacity(capacityFor(m_reader->canvasBytes())),
-      m_batch(m_capacity / 2),
+      m_batch(std::max<std::size_t>(m_capacity / 2, 1)),
       m_thread([this] { run(); }) {}
 
 BackwardFrames::~BackwardFrames() {
@@ -23,7 +23,8 @@ BackwardFrames::~BackwardFrames() {
 }
 
 std::size_t BackwardFrames::capacityFor(std::size_t pictureBytes) {
-  return std::clamp<std::size_t>(kKeptBytes / std::max<std::size_t>(pictureBytes, 1), 2, kMaxPictures);
+  const std::size_t fit = std::min(kKeptBytes / std::max<std::size_t>(pictureBytes, 1), kMaxPictures);
+  return fit >= 2 ? fit : 0;
 }
 
 PicturePtr BackwardFrames::take(std::uint32_t frame, std::chrono::milliseconds timeout) {

@@ -32,8 +32,9 @@ class BackwardFrames {
   // The picture of `frame` if it is kept, without waiting.
   PicturePtr find(std::uint32_t frame) const;
 
-  // How many pictures of this size are kept (at least two), and how many
-  // are made on one pass from a key frame: together they fit in 128 MiB.
+  // How many pictures of this size are kept (half of them are made on one
+  // pass from a key frame): as many as fit in 128 MiB, up to 32. 0 when not
+  // even two fit: such pictures are not worth a second decoder.
   static std::size_t capacityFor(std::size_t pictureBytes);
 
  private:

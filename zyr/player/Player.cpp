@@ -107,7 +107,8 @@ bool Player::seekToFrame(std::uint32_t frame, std::chrono::milliseconds timeout)
   if (frame == due && !m_pipelineBehind) return waitForPicture(timeout);
   // Back, or on from a frame reached backwards: the frames made behind
   // serve when they hold it.
-  if ((frame < due || m_pipelineBehind) && showFromBehind(frame, frame < due, timeout)) return true;
+  const bool behindPays = BackwardFrames::capacityFor(m_reader->canvasBytes()) > 0;
+  if (behindPays && (frame < due || m_pipelineBehind) && showFromBehind(frame, frame < due, timeout)) return true;
   showFromPipeline(frame);
   return waitForPicture(timeout);
 }
