@@ -14,6 +14,7 @@ void Player::close() {
   m_reader.reset();
   m_first.reset();
   m_picture.reset();
+  m_damage.markAll();
   m_starts.clear();
   m_state = PS_NONE;
 }
@@ -47,6 +48,7 @@ Status Player::open(std::shared_ptr<const ByteSource> source, const Limits& limi
 std::uint32_t Player::currentFrame() const { return m_picture ? m_picture->frame : 0; }
 
 void Player::restartFromFirst() {
+  if (m_picture != m_first) m_damage.markAll();
   m_picture = m_first;
   m_shownPosition = 0;
   m_target = 0;
@@ -124,7 +126,10 @@ bool Player::advance() {
 void Player::fetch() {
   if (!m_pipeline) return;
   if (m_shownPosition != m_target) {
-    if (PicturePtr next = m_pipeline->take(m_target)) {
+    if (PicturePtr next = m_pipeline->take(m_target, &m_damage)) {
+      // The pipeline tells changes since the picture it gave last, which
+      // the first frame's own copy is not.
+      if (m_picture == m_first) m_damage.markAll();
       m_picture = std::move(next);
       m_shownPosition = m_target;
     }
@@ -136,6 +141,12 @@ void Player::fetch() {
     m_elapsed = total();
     m_target = m_shownPosition;
   }
+}
+
+Damage Player::takeDamage() {
+  Damage damage;
+  std::swap(damage, m_damage);
+  return damage;
 }
 
 std::optional<Clock::duration> Player::timeToNextFrame() const {
