@@ -4,11 +4,13 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
@@ -23,13 +25,14 @@
 #include <string>
 
 #include "app/CViewerApp.h"
-#include "app/IUserDialogs.h"
 #include "app/KeyboardLocks.h"
+#include "app/OpenPaths.h"
 #include "app/RecentFiles.h"
 #include "app/ScreenPlacement.h"
 #include "app/SettingsFile.h"
 #include "browser/CTreeForm.h"
-#include "browser/LocalPath.h"
+#include "common/IUserDialogs.h"
+#include "common/LocalPath.h"
 #include "export/DibJpegEncoder.h"
 #include "listfile/CPelmoraDoc.h"
 #include "player/CColorBar.h"
@@ -43,8 +46,6 @@
 using namespace cmd;
 
 namespace {
-
-CMainFrame* g_mainWindow = nullptr;
 
 constexpr int kLeftColumnWidth = 250;
 constexpr int kUpperPaneHeight = 200;
@@ -143,13 +144,7 @@ CMainFrame::CMainFrame(CPelmoraDoc* document, IUserDialogs* dialogs, QWidget* pa
   setWindowIcon(res::appIcon());
 }
 
-CMainFrame::~CMainFrame() {
-  if (g_mainWindow == this) g_mainWindow = nullptr;
-}
-
-CMainFrame* CMainFrame::mainWindow() { return g_mainWindow; }
-
-void CMainFrame::setMainWindow(CMainFrame* frame) { g_mainWindow = frame; }
+CMainFrame::~CMainFrame() = default;
 
 QAction* CMainFrame::commandAction(int id) const { return m_commands.value(id, nullptr); }
 
@@ -170,6 +165,7 @@ int CMainFrame::OnCreate() {
   EmbedInToolBar(m_pColorBar, ID_COLOR, kColorBarWidth);
   m_pSizeBar = new CSizeBar(m_wndToolBar);
   EmbedInToolBar(m_pSizeBar, ID_SIZE_DISPLAY, kSizeBarWidth);
+  ConnectPanes();
   BindCommands();
   DisableUnboundCommands();
   ShowDocumentTitle();
@@ -190,8 +186,7 @@ bool CMainFrame::OnCreateClient() {
   m_pListForm = new CListForm(m_wndSubSplitter);
   m_wndSubSplitter->addWidget(m_pTreeForm);
   m_wndSubSplitter->addWidget(m_pListForm);
-  // The view never keeps an entry its row has freed.
-  connect(m_pListForm, &CListForm::entryRemoved, m_pPlayerView, &CZyrForm::OnEntryRemoved);
+  m_document->AttachList(m_pListForm, this);
 
   for (QWidget* pane : {static_cast<QWidget*>(m_pTreeForm), static_cast<QWidget*>(m_pListForm),
                         static_cast<QWidget*>(m_pPlayerView)}) {
@@ -210,6 +205,19 @@ bool CMainFrame::OnCreateClient() {
   setCentralWidget(m_wndSplitter);
   m_bSplitterCreated = true;
   return true;
+}
+
+void CMainFrame::ConnectPanes() {
+  connect(m_pTreeForm, &CTreeForm::addToListRequested, this, &CMainFrame::AddPathToList);
+  connect(m_pListForm, &CListForm::playRequested, this, &CMainFrame::PlaySelected);
+  // The view never keeps an entry its row has freed.
+  connect(m_pListForm, &CListForm::entryRemoved, m_pPlayerView, &CZyrForm::OnEntryRemoved);
+  connect(m_pPlayerView, &CZyrForm::playbackEnded, this, [this] { OnPlaybackEnd(0, 0); });
+  connect(m_pPlayerView, &CZyrForm::playerSizeChanged, m_pSizeBar, &CSizeBar::ShowSize);
+  connect(m_pColorBar, &CColorBar::colorChanged, m_pPlayerView, &CZyrForm::SetBackground);
+  connect(m_document, &CPelmoraDoc::listFileOpened, this, &CMainFrame::PushRecentFile);
+  connect(m_document, &CPelmoraDoc::walksMustStop, this, &CMainFrame::StopWalks);
+  setAcceptDrops(true);
 }
 
 void CMainFrame::ApplyDefaultGeometry() {
@@ -440,10 +448,6 @@ bool CMainFrame::event(QEvent* event) {
     if (m_messagePane) ShowStatusText(static_cast<QStatusTipEvent*>(event)->tip());
     return true;
   }
-  if (event->type() == static_cast<QEvent::Type>(WM_PLAYBACK_END)) {
-    OnPlaybackEnd(0, 0);
-    return true;
-  }
   return QMainWindow::event(event);
 }
 
@@ -460,6 +464,7 @@ void CMainFrame::OnSize() {
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
   m_bClosing = true;  // a walk pumping events ends after this close
+  m_document->StopReading();
   OnClose();
   event->accept();
 }
@@ -605,6 +610,38 @@ void CMainFrame::AddPathToList(QString path) {
   if (outcome.leftOut > 0 && goOn()) {
     m_messagePane->setText(QString::fromUtf8(kLeftOutText).arg(outcome.leftOut));
   }
+}
+
+void CMainFrame::AddPathsToList(const QStringList& paths) {
+  QPointer<CMainFrame> self(this);
+  const int stops = m_nWalkStops;
+  for (const QString& path : paths) {
+    if (!self || self->m_bClosing || self->m_nWalkStops != stops) return;
+    AddPathToList(path);
+  }
+}
+
+void CMainFrame::OnDropFiles(const QStringList& paths) {
+  if (openpaths::opensAsListFile(paths)) {
+    m_document->OpenListFile(paths.front());
+  } else {
+    AddPathsToList(paths);
+  }
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (!openpaths::localPathsOf(event->mimeData()->urls()).isEmpty()) event->acceptProposedAction();
+}
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* event) { event->acceptProposedAction(); }
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  const QStringList paths = openpaths::localPathsOf(event->mimeData()->urls());
+  if (paths.isEmpty()) return;
+  event->acceptProposedAction();
+  // After the drop has ended: the file manager is not kept waiting while a
+  // walk or a question runs.
+  QTimer::singleShot(0, this, [this, paths] { OnDropFiles(paths); });
 }
 
 void CMainFrame::OnAddToList() { AddPathToList(m_pTreeForm->m_strSelectedPath); }
