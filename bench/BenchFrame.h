@@ -17,16 +17,14 @@ struct BenchEnvironment {
   }
 };
 
-// A real main window, created, registered as the application's main window,
-// shown at 1000 x 700 and painted once, as a benchmark measures it.
+// A real main window, created, shown at 1000 x 700 and painted once, as a benchmark measures it.
 struct BenchFrame {
-  CPelmoraDoc document;
   CQtUserDialogs dialogs;
+  CPelmoraDoc document{dialogs};
   CMainFrame frame{&document, &dialogs};
 
   bool Create() {
     if (!frame.Create()) return false;
-    CMainFrame::setMainWindow(&frame);
     frame.resize(1000, 700);
     frame.show();
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();

@@ -6,16 +6,16 @@
 #include <QLabel>
 #include <QMainWindow>
 
-#include "app/FirstPaintProbe.h"
+#include "FirstPaintProbe.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  FirstPaintProbe::install();
   app.setFont(QFont(QStringLiteral("IPAPGothic"), 9));
   QMainWindow window;
   window.setWindowTitle(QStringLiteral("minimal"));
   window.setCentralWidget(new QLabel(QString::fromUtf8("ﾚﾃﾞｨ ファイル 編集 表示 ﾍﾙﾌﾟ")));
   window.resize(960, 600);
-  FirstPaintProbe::installIfRequested(&window);
   window.show();
   return app.exec();
 }

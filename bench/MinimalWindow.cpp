@@ -3,14 +3,14 @@
 #include <QApplication>
 #include <QMainWindow>
 
-#include "app/FirstPaintProbe.h"
+#include "FirstPaintProbe.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  FirstPaintProbe::install();
   QMainWindow window;
   window.setWindowTitle(QStringLiteral("minimal"));
   window.resize(960, 600);
-  FirstPaintProbe::installIfRequested(&window);
   window.show();
   return app.exec();
 }

@@ -6,9 +6,7 @@
 #include <time.h>
 
 #include <QImage>
-#include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "BenchReport.h"
+#include "DrawnScene.h"
 #include "zyr/format/ByteSink.h"
 #include "zyr/format/Decoder.h"
 #include "zyr/format/MemorySource.h"
@@ -26,31 +25,6 @@
 namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080, kFrames = 40;
-
-// A landscape panning sideways while the light changes: every pixel differs
-// from one frame to the next.
-void drawScene(QImage& canvas, int frame) {
-  QPainter p(&canvas);
-  p.setRenderHint(QPainter::Antialiasing);
-  const int light = 120 + frame * 3;
-  QLinearGradient sky(0, 0, 0, kHeight);
-  sky.setColorAt(0, QColor::fromHsv((200 + frame) % 360, 160, light));
-  sky.setColorAt(1, QColor::fromHsv((20 + frame * 2) % 360, 120, std::min(255, light + 60)));
-  p.fillRect(canvas.rect(), sky);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(255, 230, 180));
-  p.drawEllipse(QPointF(300 + frame * 11, 260 - frame * 2), 90, 90);
-  for (int layer = 0; layer < 4; ++layer) {
-    QPainterPath hills;
-    hills.moveTo(0, kHeight);
-    const double shift = frame * (4 + layer * 5);
-    for (int x = 0; x <= kWidth; x += 8)
-      hills.lineTo(x, kHeight * (0.45 + 0.13 * layer) + 70 * std::sin((x + shift) * 0.004 * (layer + 1) + layer));
-    hills.lineTo(kWidth, kHeight);
-    p.setBrush(QColor::fromHsv((100 + layer * 25 + frame) % 360, 120, std::max(30, light - 30 * layer)));
-    p.drawPath(hills);
-  }
-}
 
 void drawPlasma(QImage& canvas, int frame) {
   static std::vector<int> wave = [] {

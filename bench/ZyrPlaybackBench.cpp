@@ -1,14 +1,21 @@
-// Plays the 1920 × 1080, 60 frames/s sample in the player control on the
-// offscreen platform: for SECONDS (10 by default) the share of frames shown
-// on time and the CPU time the process used (painting, timing and the
-// decoding thread); then the same frames stored as 1.0 (no coded pixels)
-// and as 1.1 (the writer's default) in alternating rounds, for the CPU time
-// 1.1 costs against 1.0.
-//   zyr_playback_bench [SECONDS] [ROUNDS]
+// Plays 1920 × 1080, 60 frames/s animations in a 1536 × 864 player control
+// on the platform Qt runs on: offscreen unless QT_QPA_PLATFORM says
+// otherwise (bench/playback-bench.sh also runs it in an X server with a
+// window manager). For SECONDS each (10 by default):
+//  - the bundled sample, where four balls move: the share of frames shown
+//    on time and the CPU time the process used (painting, timing and the
+//    decoding thread);
+//  - a drawn scene whose every frame changes entirely: the same;
+//  - for both, the CPU time of showing a frame against decoding it alone;
+// then the sample's frames stored as 1.0 (no coded pixels) and as 1.1 (the
+// writer's default) in alternating rounds, for the CPU time 1.1 costs
+// against 1.0.
+//   zyr_playback_bench [SECONDS] [ROUNDS]   (ROUNDS 0: no 1.1 / 1.0 rounds)
 #include <sys/resource.h>
 #include <time.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -22,6 +29,7 @@
 #include <vector>
 
 #include "BenchReport.h"
+#include "DrawnScene.h"
 #include "tools/SampleMaker.h"
 #include "zyr/control/PlayerControl.h"
 #include "zyr/format/Decoder.h"
@@ -101,15 +109,27 @@ Playback play(zyr::PlayerControl& control, const QString& path, double seconds) 
   return result;
 }
 
-void reportPlayback(const Playback& p, int seconds) {
+// The platform, as the figures name it.
+std::string platformName() {
+  return QGuiApplication::platformName() == QLatin1String("xcb") ? "X server"
+                                                                   : QGuiApplication::platformName().toStdString();
+}
+
+void reportPlayback(const std::string& what, const Playback& p, int seconds, double cpuTarget) {
   const double onTime = p.stats.due > 0 ? 100.0 * double(p.stats.onTime) / double(p.stats.due) : 0;
-  std::printf("zyr playback: %.2f s of 1920 x 1080 at 60 frames/s in a 1536 x 864 control, looping; "
-              "%lld frames due, %lld shown on time\n",
-              p.elapsed, static_cast<long long>(p.stats.due), static_cast<long long>(p.stats.onTime));
-  reportFigure("zyr playback frames shown on time", onTime, "%", ">= 99", onTime >= 99);
-  reportFigure("zyr playback CPU time", p.cpu, "s", "for information, of " + std::to_string(seconds) + " s played",
-               true);
-  reportFigure("zyr playback CPU load", 100.0 * p.cpu / p.elapsed, "% of one core", "for information", true);
+  const double load = 100.0 * p.cpu / p.elapsed;
+  std::printf("zyr playback, %s, %s: %.2f s at 60 frames/s in a 1536 x 864 control, looping; "
+              "%lld frames due, %lld shown on time, %.2f s of CPU\n",
+              what.c_str(), platformName().c_str(), p.elapsed, static_cast<long long>(p.stats.due),
+              static_cast<long long>(p.stats.onTime), p.cpu);
+  const std::string name = "zyr playback " + what + ", " + platformName() + ": ";
+  reportFigure(name + "frames shown on time", onTime, "%", ">= 99", onTime >= 99);
+  if (cpuTarget > 0)
+    reportFigure(name + "CPU time", load, "% of the time played",
+                 "<= " + std::to_string(int(cpuTarget)) + ", " + std::to_string(seconds) + " s played",
+                 load <= cpuTarget);
+  else
+    reportFigure(name + "CPU time", load, "% of the time played", "for information", true);
 }
 
 // Rounds alternate 1.0, 1.1, 1.1, 1.0, ... so that neither version always
@@ -168,27 +188,58 @@ void compareDecoding(const QString& v10, const QString& v11) {
   reportFigure("zyr playback sample decoding alone, 1.1 / 1.0", coded / old, "x", "for information", true);
 }
 
+// CPU time of playing a frame (decoding, timing, painting) against decoding
+// it alone, for information: what showing a frame costs beyond making it.
+void reportShowingCost(const std::string& what, const QString& path, const Playback& p, std::uint32_t frames) {
+  const double decodePerFrame = decodeSeconds(path) / frames;
+  const double playPerFrame = p.cpu / double(std::max<std::int64_t>(p.stats.due, 1));
+  std::printf("%s: %.2f ms of CPU a frame played, %.2f ms a frame decoded alone\n", what.c_str(),
+              playPerFrame * 1e3, decodePerFrame * 1e3);
+  reportFigure("zyr playback " + what + ", " + platformName() + ": CPU a frame played / decoded alone",
+               playPerFrame / decodePerFrame, "x", "for information", true);
+}
+
+// Every frame of a drawn scene differs entirely from the one before.
+bool makeFullChange(const QString& path) {
+  constexpr int kFrames = 40;  // the scene's light stays in range
+  zyr::FileSink sink;
+  zyr::Writer writer(sink);
+  if (!sink.open(pathOf(path)) || !writer.begin(1920, 1080)) return false;
+  QImage canvas(1920, 1080, QImage::Format_ARGB32);
+  for (int f = 0; f < kFrames; ++f) {
+    drawScene(canvas, f);
+    if (!writer.addFrame(canvas.constBits(), std::size_t(canvas.bytesPerLine()), f % 3 == 1 ? 16 : 17)) return false;
+  }
+  return writer.finish() && sink.commit();
+}
+
+std::uint32_t frameCountOf(zyr::PlayerControl& control) {
+  return control.player().reader() ? control.player().reader()->frameCount() : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
-  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 8;
+  const int rounds = argc > 2 ? std::max(0, std::atoi(argv[2])) : 8;
 
   QTemporaryDir dir;
   const QString v11 = dir.filePath(QStringLiteral("hd-1.1.zyr"));
   const QString v10 = dir.filePath(QStringLiteral("hd-1.0.zyr"));
+  const QString full = dir.filePath(QStringLiteral("full-change.zyr"));
   const SampleMaker::Sample* sample = SampleMaker::find(QStringLiteral("hd-orbits-1080p60"));
   zyr::WriterOptions plain;
   plain.coded = false;
-  if (!sample || !SampleMaker::make(*sample, v11) || !rewrite(v11, v10, plain)) {
-    std::fprintf(stderr, "cannot make the sample\n");
+  if (!sample || !SampleMaker::make(*sample, v11) || !rewrite(v11, v10, plain) || !makeFullChange(full)) {
+    std::fprintf(stderr, "cannot make the animations\n");
     return 1;
   }
   std::printf("the sample, stored two ways:\n");
   describe("1.1", v11);
   describe("1.0", v10);
+  describe("full change", full);
 
   // The size of the player in a pane of a full-HD window.
   zyr::PlayerControl control;
@@ -197,8 +248,17 @@ int main(int argc, char** argv) {
   control.SetLoop(1);
   control.SetFileName(v11);
   if (control.GetWidth() != 1920) return 1;
-  reportPlayback(play(control, v11, seconds), seconds);
-  compareVersions(control, v10, v11, rounds);
-  compareDecoding(v10, v11);
+  const Playback sampled = play(control, v11, seconds);
+  const std::uint32_t sampleFrames = frameCountOf(control);
+  reportPlayback("1080p60 sample", sampled, seconds, 30);
+  const Playback changing = play(control, full, seconds);
+  const std::uint32_t fullFrames = frameCountOf(control);
+  reportPlayback("1080p60 full change", changing, seconds, 0);
+  reportShowingCost("1080p60 sample", v11, sampled, sampleFrames);
+  reportShowingCost("1080p60 full change", full, changing, fullFrames);
+  if (rounds > 0) {
+    compareVersions(control, v10, v11, rounds);
+    compareDecoding(v10, v11);
+  }
   return 0;
 }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Start-up: time from process start to the first painted main window, for
-# Pelmora and for a minimal Qt window program on the same virtual display. A
+# Pelmora and for a minimal Qt window program on the same virtual display.
+# Pelmora runs as bench/pelmora_first_paint: its own start-up, with the probe
+# that ends it at the first paint (bench/FirstPaintProbe.h). A
 # third program, the minimal window showing one line of Japanese text, is
 # timed for information. hyperfine runs each program once per round, the
 # three in turn, so a machine whose speed drifts (other work, clock changes)
@@ -13,11 +15,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$here/../scripts/with-xvfb.sh" env PELMORA_EXIT_AFTER_FIRST_PAINT=1 XDG_CONFIG_HOME="$work/config" \
+"$here/../scripts/with-xvfb.sh" env XDG_CONFIG_HOME="$work/config" \
   XDG_RUNTIME_DIR="$work" bash -c '
   for round in $(seq 0 "$1"); do
     hyperfine -N --style none --runs 1 --export-json "$2/round$round.json" \
-      --command-name pelmora "$3/src/pelmora" \
+      --command-name pelmora "$3/bench/pelmora_first_paint" \
       --command-name minimal "$3/bench/minimal_window" \
       --command-name text "$3/bench/minimal_text_window" >/dev/null 2>>"$2/hyperfine.log" ||
       { cat "$2/hyperfine.log" >&2; exit 1; }

@@ -13,7 +13,7 @@ BENCHES=(
   "bench/folder_tree_bench"
   "bench/pelmora_add_bench"
   "bench/zyr_decode_bench"
-  "bench/zyr_playback_bench 10"
+  "script bench/playback-bench.sh"
   "bench/zyr_encode_bench"
   "bench/zyr_corpus_bench"
   "script bench/startup-bench.sh"

@@ -12,6 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine
   clang libclang-rt-14-dev
   xvfb xauth openbox xdotool x11-utils imagemagick
+  at-spi2-core dbus-daemon dbus-bin python3-pyatspi gir1.2-atspi-2.0 python3-xlib
   fonts-ipafont-gothic
   python3 dpkg-dev file
   xdg-utils desktop-file-utils shared-mime-info libfile-mimeinfo-perl

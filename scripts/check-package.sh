@@ -50,9 +50,16 @@ unset XDG_CURRENT_DESKTOP
 /usr/bin/zyr sample plasma -o "$work/plasma.zyr" >/dev/null || fail "zyr sample"
 head -c 596 /dev/zero >"$work/list.orbl"
 
-painted=$(timeout 60 scripts/with-xvfb.sh env PELMORA_EXIT_AFTER_FIRST_PAINT=1 QT_QPA_PLATFORM=xcb \
-  /usr/bin/pelmora "$work/plasma.zyr" 2>"$work/pelmora.log") || true
-[ "$painted" = painted ] || { cat "$work/pelmora.log" >&2; fail "the installed pelmora did not paint its window"; }
+# The installed program shows its window on the file it is given (and is
+# ended then: it carries no test aid that would end it by itself).
+shown=$(timeout 60 scripts/with-xvfb.sh bash -c '
+  QT_QPA_PLATFORM=xcb /usr/bin/pelmora "$1" 2>"$2" & pid=$!
+  timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name "plasma.zyr - Pelmora" | head -n 1
+  kill "$pid"' shown "$work/plasma.zyr" "$work/pelmora.log") || true
+[ -n "$shown" ] || { cat "$work/pelmora.log" >&2; fail "the installed pelmora did not show its window"; }
+# What users get holds no test aid driven by the environment.
+aids=$(strings -a /usr/bin/pelmora | grep -E 'PELMORA_[A-Z_]+' || true)
+[ -z "$aids" ] || fail "test aids in /usr/bin/pelmora: $aids"
 
 expect() {  # expect WHAT EXPECTED ACTUAL
   [ "$2" = "$3" ] || fail "$1: '$3', expected '$2'"

@@ -1,17 +1,17 @@
 """Drives the real Pelmora in a virtual X display the way a user would.
 
 XSession starts its own Xvfb (the server picks a free display number and
-reports it through -displayfd) and openbox, so focus, window activation and
-Alt+F4 behave as on a desktop. PelmoraWindow starts the program in it, finds
-its main window, and sends real input events with xdotool. Toolbar buttons
-and play-list rows are located through the map the program writes when
-PELMORA_UI_MAP names a file (src/app/UiMapProbe.h).
+reports it through -displayfd), openbox, so focus, window activation and
+Alt+F4 behave as on a desktop, and a D-Bus session bus of its own with the
+accessibility bus (at-spi2-core) on it. PelmoraWindow starts the program in
+it, finds its main window, and sends real input events with xdotool.
+Toolbar buttons, panes and play-list rows are found as a screen reader finds
+them: by their names through the accessibility interface (AT-SPI, pyatspi).
 
 Every wait is bounded: it polls a condition and raises WaitTimeout with what
 it waited for.
 """
 
-import json
 import os
 import select
 import shutil
@@ -31,7 +31,18 @@ ID_FILE_LOOP = 32801
 ID_LIST_LOOP = 32803
 
 TITLE_SUFFIX = " - Pelmora"
-TOOLS = ("Xvfb", "openbox", "xdotool", "xprop", "import")
+TOOLS = ("Xvfb", "openbox", "xdotool", "xprop", "import", "dbus-daemon", "dbus-send")
+AT_SPI_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+
+# The names a screen reader reads for the toolbar buttons; the file commands
+# carry their menu text, "新規作成(N)\tCtrl+N" and the like.
+TOOL_NAMES = {57600: "新規作成", 57601: "開く", ID_FILE_SAVE: "上書き保存",
+              32778: "リストに追加", ID_DELETE_FROM_LIST: "リストから削除",
+              ID_FILE_NOT_LOOP: "File Not Loop", ID_FILE_LOOP: "File Loop",
+              ID_LIST_LOOP: "List Loop", 32775: "Rewind", ID_PLAY: "Play", 32773: "Pause",
+              ID_PREV: "前のアニメを表示", ID_NEXT: "次のアニメを表示",
+              ID_SAVE_JPEG: "JPEGファイルに保存"}
+ID_COLOR, ID_SIZE_DISPLAY = 32782, 32805
 
 
 class WaitTimeout(Exception):
@@ -39,7 +50,15 @@ class WaitTimeout(Exception):
 
 
 def missing_tools(extra=()):
-    return [tool for tool in (*TOOLS, *extra) if shutil.which(tool) is None]
+    missing = [tool for tool in (*TOOLS, *extra) if shutil.which(tool) is None]
+    if not os.access(AT_SPI_LAUNCHER, os.X_OK):
+        missing.append(AT_SPI_LAUNCHER)
+    try:
+        import pyatspi  # noqa: F401  (imported for use once the buses run)
+        import Xlib  # noqa: F401
+    except ImportError:
+        missing.append("python3-pyatspi python3-xlib")
+    return missing
 
 
 def wait_for(condition, timeout, what, interval=0.1):
@@ -67,6 +86,7 @@ class XSession:
         try:
             self._start_server()
             self._start_window_manager()
+            self._start_accessibility_bus()
         except BaseException:
             self.__exit__(None, None, None)
             raise
@@ -105,6 +125,27 @@ class XSession:
         # unmanaged: wait until it announces itself on the root window.
         wait_for(lambda: "window id" in self.output("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
                  20, "the window manager")
+
+    def _start_accessibility_bus(self):
+        """A session bus of our own, and the accessibility bus the launcher
+        announces on it; the registry starts when the program first asks."""
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self._processes.append(bus)
+        ready, _, _ = select.select([bus.stdout], [], [], 20)
+        address = bus.stdout.readline().strip() if ready else ""
+        if not address:
+            raise WaitTimeout("waited 20 s for the D-Bus session bus")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        self._processes.append(subprocess.Popen(
+            [AT_SPI_LAUNCHER, "--launch-immediately"], env=self.env,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        # pyatspi finds the buses through this process's own environment.
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
+        os.environ["DISPLAY"] = self.env["DISPLAY"]
+        wait_for(lambda: "org.a11y.Bus" in self.output(
+            "dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+            "/org/freedesktop/DBus", "org.freedesktop.DBus.ListNames"), 20, "the accessibility bus")
 
     def output(self, *command, timeout=10):
         result = subprocess.run(command, env=self.env, capture_output=True, text=True,
@@ -145,19 +186,17 @@ class PelmoraWindow:
 
     def __init__(self, session, app, args=(), env=None, log=None):
         self.session = session
-        self._map_dir = tempfile.mkdtemp(prefix="pelmora-ui-map-")
-        self.map_path = os.path.join(self._map_dir, "map.json")
-        full_env = dict(session.env, PELMORA_UI_MAP=self.map_path, **(env or {}))
+        full_env = dict(session.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **(env or {}))
         self.process = subprocess.Popen([app, *args], env=full_env, stdout=log,
                                         stderr=subprocess.STDOUT if log else None)
         self.window = None
+        self._frame = None
 
     def __enter__(self):
         return self
 
     def __exit__(self, *exc):
         stop(self.process)
-        shutil.rmtree(self._map_dir, ignore_errors=True)
         return False
 
     def wait_shown(self, timeout=30):
@@ -168,15 +207,82 @@ class PelmoraWindow:
                                         str(self.process.pid), "--name", TITLE_SUFFIX)
             return found.split()[0] if found else None
         self.window = wait_for(main_window, timeout, "Pelmora's main window")
-        wait_for(self.ui_map, timeout, "the window's map of its controls")
+        self._frame = wait_for(self._accessible_frame, timeout,
+                               "Pelmora's window through the accessibility interface")
+        wait_for(self.ui_map, timeout, "the window's controls through the accessibility interface")
         return self.window
 
+    def _accessible_frame(self):
+        import pyatspi
+        desktop = pyatspi.Registry.getDesktop(0)
+        for index in range(desktop.childCount):
+            app = desktop.getChildAtIndex(index)
+            try:
+                if app is None or app.get_process_id() != self.process.pid:
+                    continue
+                for child in app:
+                    if child.getRole() == pyatspi.ROLE_FRAME:
+                        return child
+            except Exception:  # an application going away meanwhile
+                continue
+        return None
+
+    def find(self, role, name, within=None):
+        """The first accessible object of a role with a name, or None."""
+        import pyatspi
+        root = within or self._frame
+        return pyatspi.findDescendant(
+            root, lambda node: node is not None and node.getRoleName() == role and node.name == name)
+
+    @staticmethod
+    def extents(node):
+        import pyatspi
+        box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return [box.x, box.y, box.width, box.height]
+
     def ui_map(self):
-        try:
-            with open(self.map_path, encoding="utf-8") as file:
-                return json.load(file)
-        except (OSError, ValueError):
+        """What a screen reader sees of the window: its rectangle, the panes,
+        the toolbar items by command id, and the play list's rows."""
+        if self._frame is None:
             return None
+        try:
+            self._frame.clearCache()
+            toolbar = self.find("tool bar", "ﾂｰﾙ ﾊﾞｰ")
+            tools = {}
+            for item in toolbar:
+                for command, name in TOOL_NAMES.items():
+                    if item.name == name or item.name.startswith(name + "("):
+                        tools[str(command)] = self.extents(item)
+            for command, role, name in ((ID_COLOR, "slider", "赤"),
+                                        (ID_SIZE_DISPLAY, "label", "プレーヤーのサイズ")):
+                slot = self.find(role, name, toolbar).parent.parent
+                tools[str(command)] = self.extents(slot)
+            tree, play_list = self.find("tree", "フォルダ"), self.find("tree", "プレイリスト")
+            return {"window": self.extents(self._frame),
+                    "panes": {"tree": self.extents(tree.parent),
+                              "list": self.extents(play_list.parent),
+                              "player": self.extents(self.find("filler", "プレーヤー"))},
+                    "toolbar": tools,
+                    "rows": self._rows(play_list)}
+        except Exception:  # the window changing while it is read: read again
+            return None
+
+    def _rows(self, play_list):
+        children = list(play_list)
+        columns = sum(1 for child in children if child.getRoleName() == "table column header")
+        cells = [child for child in children if child.getRoleName() == "table cell"]
+        return [{"row": index, "text": cell.name, "rect": self.extents(cell)}
+                for index, cell in enumerate(cells[::columns])]
+
+    def described(self, role, name):
+        """The description a screen reader reads with a named control."""
+        self._frame.clearCache()
+        node = self.find(role, name)
+        return node.description if node is not None else None
+
+    def slider_value(self, name):
+        self._frame.clearCache()
+        return self.find("slider", name).queryValue().currentValue
 
     def title(self):
         return self.session.window_name(self.window)

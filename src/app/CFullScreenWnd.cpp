@@ -10,6 +10,7 @@ CFullScreenWnd::CFullScreenWnd(QWidget* pane, QScreen* screen, QWidget* owner)
     : QWidget(owner, Qt::Window), m_pane(pane), m_splitter(qobject_cast<QSplitter*>(pane->parentWidget())) {
   setObjectName(QStringLiteral("CFullScreenWnd"));
   setWindowTitle(owner ? owner->windowTitle() : QString());
+  setAccessibleName(QString::fromUtf8("全画面表示"));
   setAttribute(Qt::WA_QuitOnClose, false);
   if (m_splitter) {
     m_index = m_splitter->indexOf(pane);

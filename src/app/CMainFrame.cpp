@@ -4,11 +4,13 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScreen>
@@ -26,13 +28,14 @@
 
 #include "app/CFullScreenWnd.h"
 #include "app/CViewerApp.h"
-#include "app/IUserDialogs.h"
 #include "app/KeyboardLocks.h"
+#include "app/OpenPaths.h"
 #include "app/RecentFiles.h"
 #include "app/ScreenPlacement.h"
 #include "app/SettingsFile.h"
 #include "browser/CTreeForm.h"
-#include "browser/LocalPath.h"
+#include "common/IUserDialogs.h"
+#include "common/LocalPath.h"
 #include "export/DibJpegEncoder.h"
 #include "listfile/CPelmoraDoc.h"
 #include "player/CColorBar.h"
@@ -47,8 +50,6 @@
 using namespace cmd;
 
 namespace {
-
-CMainFrame* g_mainWindow = nullptr;
 
 constexpr int kLeftColumnWidth = 250;
 constexpr int kUpperPaneHeight = 200;
@@ -164,13 +165,7 @@ CMainFrame::CMainFrame(CPelmoraDoc* document, IUserDialogs* dialogs, QWidget* pa
   setWindowIcon(res::appIcon());
 }
 
-CMainFrame::~CMainFrame() {
-  if (g_mainWindow == this) g_mainWindow = nullptr;
-}
-
-CMainFrame* CMainFrame::mainWindow() { return g_mainWindow; }
-
-void CMainFrame::setMainWindow(CMainFrame* frame) { g_mainWindow = frame; }
+CMainFrame::~CMainFrame() = default;
 
 QAction* CMainFrame::commandAction(int id) const { return m_commands.value(id, nullptr); }
 
@@ -192,6 +187,7 @@ int CMainFrame::OnCreate() {
   EmbedInToolBar(m_pColorBar, ID_COLOR, kColorBarWidth);
   m_pSizeBar = new CSizeBar(m_wndToolBar);
   EmbedInToolBar(m_pSizeBar, ID_SIZE_DISPLAY, kSizeBarWidth);
+  ConnectPanes();
   BindCommands();
   BindFrameCommands();
   DisableUnboundCommands();
@@ -213,8 +209,7 @@ bool CMainFrame::OnCreateClient() {
   m_pListForm = new CListForm(m_wndSubSplitter);
   m_wndSubSplitter->addWidget(m_pTreeForm);
   m_wndSubSplitter->addWidget(m_pListForm);
-  // The view never keeps an entry its row has freed.
-  connect(m_pListForm, &CListForm::entryRemoved, m_pPlayerView, &CZyrForm::OnEntryRemoved);
+  m_document->AttachList(m_pListForm, this);
 
   for (QWidget* pane : {static_cast<QWidget*>(m_pTreeForm), static_cast<QWidget*>(m_pListForm),
                         static_cast<QWidget*>(m_pPlayerView)}) {
@@ -233,6 +228,19 @@ bool CMainFrame::OnCreateClient() {
   setCentralWidget(m_wndSplitter);
   m_bSplitterCreated = true;
   return true;
+}
+
+void CMainFrame::ConnectPanes() {
+  connect(m_pTreeForm, &CTreeForm::addToListRequested, this, &CMainFrame::AddPathToList);
+  connect(m_pListForm, &CListForm::playRequested, this, &CMainFrame::PlaySelected);
+  // The view never keeps an entry its row has freed.
+  connect(m_pListForm, &CListForm::entryRemoved, m_pPlayerView, &CZyrForm::OnEntryRemoved);
+  connect(m_pPlayerView, &CZyrForm::playbackEnded, this, [this] { OnPlaybackEnd(0, 0); });
+  connect(m_pPlayerView, &CZyrForm::playerSizeChanged, m_pSizeBar, &CSizeBar::ShowSize);
+  connect(m_pColorBar, &CColorBar::colorChanged, m_pPlayerView, &CZyrForm::SetBackground);
+  connect(m_document, &CPelmoraDoc::listFileOpened, this, &CMainFrame::PushRecentFile);
+  connect(m_document, &CPelmoraDoc::walksMustStop, this, &CMainFrame::StopWalks);
+  setAcceptDrops(true);
 }
 
 void CMainFrame::ApplyDefaultGeometry() {
@@ -463,10 +471,6 @@ bool CMainFrame::event(QEvent* event) {
     if (m_messagePane) ShowStatusText(static_cast<QStatusTipEvent*>(event)->tip());
     return true;
   }
-  if (event->type() == static_cast<QEvent::Type>(WM_PLAYBACK_END)) {
-    OnPlaybackEnd(0, 0);
-    return true;
-  }
   return QMainWindow::event(event);
 }
 
@@ -483,6 +487,7 @@ void CMainFrame::OnSize() {
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
   m_bClosing = true;  // a walk pumping events ends after this close
+  m_document->StopReading();
   OnClose();
   event->accept();
 }
@@ -630,6 +635,38 @@ void CMainFrame::AddPathToList(QString path) {
   }
 }
 
+void CMainFrame::AddPathsToList(const QStringList& paths) {
+  QPointer<CMainFrame> self(this);
+  const int stops = m_nWalkStops;
+  for (const QString& path : paths) {
+    if (!self || self->m_bClosing || self->m_nWalkStops != stops) return;
+    AddPathToList(path);
+  }
+}
+
+void CMainFrame::OnDropFiles(const QStringList& paths) {
+  if (openpaths::opensAsListFile(paths)) {
+    m_document->OpenListFile(paths.front());
+  } else {
+    AddPathsToList(paths);
+  }
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (!openpaths::localPathsOf(event->mimeData()->urls()).isEmpty()) event->acceptProposedAction();
+}
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* event) { event->acceptProposedAction(); }
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  const QStringList paths = openpaths::localPathsOf(event->mimeData()->urls());
+  if (paths.isEmpty()) return;
+  event->acceptProposedAction();
+  // After the drop has ended: the file manager is not kept waiting while a
+  // walk or a question runs.
+  QTimer::singleShot(0, this, [this, paths] { OnDropFiles(paths); });
+}
+
 void CMainFrame::OnAddToList() { AddPathToList(m_pTreeForm->m_strSelectedPath); }
 
 void CMainFrame::OnDeleteFromList() { m_pListForm->DeleteEntry(-1); }
@@ -716,6 +753,7 @@ void CMainFrame::OnSaveJpeg() {
 void CMainFrame::CreatePositionPane() {
   m_positionPane = new QLabel(m_wndStatusBar);
   m_positionPane->setObjectName(QStringLiteral("positionPane"));
+  m_positionPane->setAccessibleName(QString::fromUtf8("再生位置"));
   m_positionPane->setFrameShape(QFrame::Panel);
   m_positionPane->setFrameShadow(QFrame::Sunken);
   m_positionPane->setAlignment(Qt::AlignCenter);

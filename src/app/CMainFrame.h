@@ -30,8 +30,9 @@ class CZyrForm;
 class IUserDialogs;
 
 // The single main window: menu bar, toolbar with the colour and size bars,
-// status bar, and the three panes in two splitters. It is the hub the panes
-// and bars reach through mainWindow(), and it holds the shared settings.
+// status bar, and the three panes in two splitters. It creates the panes and
+// bars and connects what they report to its handlers, and it holds the
+// shared settings. Files and folders dropped on it go to the play list.
 class CMainFrame : public QMainWindow {
   Q_OBJECT
 
@@ -42,10 +43,6 @@ class CMainFrame : public QMainWindow {
   // Builds the window in the classic order: panes, settings and placement,
   // toolbar, status bar, play-mode group, embedded bars. False on failure.
   bool Create();
-
-  // The application's main window once it is fully created; null before.
-  static CMainFrame* mainWindow();
-  static void setMainWindow(CMainFrame* frame);
 
   QAction* commandAction(int id) const;
   IUserDialogs* dialogs() const { return m_dialogs; }
@@ -60,6 +57,11 @@ class CMainFrame : public QMainWindow {
   // Play-list operations other panes call.
   void PlaySelected();
   void AddPathToList(QString path);
+  // Each path in turn, as AddPathToList; ends with the first walk stopped.
+  void AddPathsToList(const QStringList& paths);
+  // Paths dropped on the window: a list file alone is opened as File > Open
+  // opens it; otherwise each path is added as the Add command adds it.
+  void OnDropFiles(const QStringList& paths);
   // Ends every walk in progress (New and Open do; so does closing the window).
   void StopWalks() { ++m_nWalkStops; }
 
@@ -128,6 +130,9 @@ class CMainFrame : public QMainWindow {
   bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   int OnCreate();
@@ -136,6 +141,7 @@ class CMainFrame : public QMainWindow {
   void OnClose();
   void ApplyPlacement();
   void ApplyDefaultGeometry();
+  void ConnectPanes();
   SettingsValues CurrentSettings() const;
 
   void CreateActions();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/IUserDialogs.h"
+#include "common/IUserDialogs.h"
 
 // The real dialogs: Qt message boxes with the warning icon and Qt's own file
 // dialogs (not the desktop's native ones).

@@ -4,16 +4,15 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/CAboutDlg.h"
 #include "app/CMainFrame.h"
 #include "app/CQtUserDialogs.h"
 #include "app/CViewerStyle.h"
-#include "app/FirstPaintProbe.h"
 #include "app/PageSetup.h"
 #include "app/StartPath.h"
-#include "app/UiMapProbe.h"
-#include "browser/LocalPath.h"
+#include "common/LocalPath.h"
 #include "listfile/CPelmoraDoc.h"
 #include "resources/CommandTable.h"
 #include "zyr/control/ModuleLoader.h"
@@ -31,7 +30,7 @@ CViewerApp::CViewerApp(int& argc, char** argv) : QApplication(argc, argv) {
   LoadJapaneseQtTexts();
   // Qt has taken its own options out of argv by now; a path's bytes are kept
   // whatever their encoding.
-  if (argc > 1) m_commandLinePath = localpath::fromBytes(argv[1]);
+  for (int i = 1; i < argc; ++i) m_commandLinePaths.append(localpath::fromBytes(argv[i]));
 }
 
 void CViewerApp::LoadJapaneseQtTexts() {
@@ -60,20 +59,26 @@ bool CViewerApp::InitInstance() {
   // The player view creates its control by class identifier.
   zyr::PlayerControl::registerClass();
   if (!CreateMainFrame()) return false;
-  const StartPath start = examineStartPath(m_commandLinePath);
-  if (start.kind == StartPath::Kind::Unreadable) {
+  QList<StartPath> starts;
+  for (const QString& argument : m_commandLinePaths) starts.append(examineStartPath(argument));
+  auto unreadable = [](const StartPath& start) { return start.kind == StartPath::Kind::Unreadable; };
+  const bool someUnreadable = std::any_of(starts.cbegin(), starts.cend(), unreadable);
+  if (someUnreadable && std::all_of(starts.cbegin(), starts.cend(), unreadable)) {
     // Before the window is shown: Pelmora ends without one.
-    m_dialogs->warning(nullptr, QString::fromUtf8(res::kCannotOpenFile));
+    m_dialogs->warning(nullptr, unreadableMessage(starts));
     return false;
   }
-  if (start.kind == StartPath::Kind::ListFile || start.kind == StartPath::Kind::OtherFile) {
+  if (starts.size() == 1 && (starts.front().kind == StartPath::Kind::ListFile ||
+                             starts.front().kind == StartPath::Kind::OtherFile)) {
     m_document->setTitle(
-        localpath::displayText(localpath::lastComponent(localpath::toBytes(start.path))));
+        localpath::displayText(localpath::lastComponent(localpath::toBytes(starts.front().path))));
     m_frame->ShowDocumentTitle();
   }
   // Shown first: a long list or walk then fills a visible window.
   ShowMainFrame();
-  if (!OpenStartPath(start)) return false;
+  // The others are still opened.
+  if (someUnreadable) m_dialogs->warning(m_frame.get(), unreadableMessage(starts));
+  if (!OpenStartPaths(starts)) return false;
   QuitIfClosedMeanwhile();
   return true;
 }
@@ -81,33 +86,31 @@ bool CViewerApp::InitInstance() {
 bool CViewerApp::CreateMainFrame() {
   m_frame.reset();
   if (!m_dialogs) m_dialogs = std::make_unique<CQtUserDialogs>();
-  m_document = std::make_unique<CPelmoraDoc>();
+  m_document = std::make_unique<CPelmoraDoc>(*m_dialogs);
   m_frame = std::make_unique<CMainFrame>(m_document.get(), m_dialogs.get());
-  if (!m_frame->Create()) return false;
-  CMainFrame::setMainWindow(m_frame.get());
-  return true;
+  return m_frame->Create();
 }
 
 void CViewerApp::ShowMainFrame() {
-  FirstPaintProbe::installIfRequested(m_frame.get());
-  UiMapProbe::installIfRequested(m_frame.get());
   m_frame->show();
   m_frame->repaint();
 }
 
-bool CViewerApp::OpenStartPath(const StartPath& start) {
-  switch (start.kind) {
-    case StartPath::Kind::ListFile:
-      // Read into the play list; the recent files stay as they are.
-      if (m_document->ReadListFile(start.path)) return true;
-      m_dialogs->warning(m_frame.get(), QString::fromUtf8(res::kCannotOpenFile));
-      return false;
-    case StartPath::Kind::Walk:
-      m_frame->AddPathToList(start.path);
-      return true;
-    default:
-      return true;
+bool CViewerApp::OpenStartPaths(const QList<StartPath>& starts) {
+  if (starts.size() == 1 && starts.front().kind == StartPath::Kind::ListFile) {
+    // Read into the play list; the recent files stay as they are.
+    const QString& path = starts.front().path;
+    if (m_document->ReadListFile(path)) return true;
+    m_dialogs->warning(m_frame.get(), unreadableMessage({{StartPath::Kind::Unreadable, path}}));
+    return false;
   }
+  // Several paths: each ZYR file and folder in turn; other files add nothing.
+  QStringList walks;
+  for (const StartPath& start : starts) {
+    if (start.kind == StartPath::Kind::Walk) walks.append(start.path);
+  }
+  m_frame->AddPathsToList(walks);
+  return true;
 }
 
 void CViewerApp::QuitIfClosedMeanwhile() {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QApplication>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class CMainFrame;
@@ -18,17 +20,17 @@ class CViewerApp : public QApplication {
   CViewerApp(int& argc, char** argv);
   ~CViewerApp() override;
 
-  // Creates the document and the main window, shows it and opens the path the
-  // command line names. False when start-up failed and the process should end.
+  // Creates the document and the main window, shows it and opens the paths
+  // the command line names. False when start-up failed and the process
+  // should end.
   bool InitInstance();
   // Ends the run: the window goes before the document and the dialogs it
   // refers to.
   void ExitInstance();
 
-  // The one optional path of the command line (lossless text of its bytes);
-  // empty when none was given.
-  QString commandLinePath() const { return m_commandLinePath; }
-  void setCommandLinePath(const QString& path) { m_commandLinePath = path; }
+  // The paths of the command line (lossless text of their bytes), in order.
+  QStringList commandLinePaths() const { return m_commandLinePaths; }
+  void setCommandLinePaths(const QStringList& paths) { m_commandLinePaths = paths; }
   // The message boxes and file dialogs the window uses; the Qt ones unless
   // others are given before InitInstance.
   void setUserDialogs(std::unique_ptr<IUserDialogs> dialogs);
@@ -45,10 +47,10 @@ class CViewerApp : public QApplication {
 
   bool CreateMainFrame();
   void ShowMainFrame();
-  bool OpenStartPath(const StartPath& start);
+  bool OpenStartPaths(const QList<StartPath>& starts);
   void QuitIfClosedMeanwhile();
 
-  QString m_commandLinePath;
+  QStringList m_commandLinePaths;
   std::unique_ptr<CPelmoraDoc> m_document;
   std::unique_ptr<IUserDialogs> m_dialogs;
   std::unique_ptr<CMainFrame> m_frame;

@@ -61,7 +61,4 @@ constexpr int IDC_PLAY_LIST = 1001;
 constexpr int IDC_HOMEPAGE_LINK = 1007;
 constexpr int IDC_FOLDER_TREE = 2001;
 
-// Message sent by the player view when an animation has played to its end.
-constexpr int WM_PLAYBACK_END = 0x0400 + 200;  // 1224
-
 }  // namespace cmd

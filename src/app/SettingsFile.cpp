@@ -11,7 +11,7 @@
 #include <limits>
 #include <optional>
 
-#include "browser/LocalPath.h"
+#include "common/LocalPath.h"
 
 namespace settings {
 namespace {

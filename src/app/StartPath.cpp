@@ -7,7 +7,9 @@
 #include <QDir>
 #include <climits>
 
-#include "browser/LocalPath.h"
+#include "app/OpenPaths.h"
+#include "common/LocalPath.h"
+#include "resources/CommandTable.h"
 
 namespace {
 
@@ -16,10 +18,6 @@ QString absolutePath(const QString& argument) {
   char folder[PATH_MAX];
   if (!::getcwd(folder, sizeof folder)) return argument;
   return QDir::cleanPath(localpath::fromBytes(folder) + QLatin1Char('/') + argument);
-}
-
-bool isListFileName(const QString& path) {
-  return path.endsWith(QStringLiteral(".orbl"), Qt::CaseInsensitive);
 }
 
 }  // namespace
@@ -38,10 +36,19 @@ StartPath examineStartPath(const QString& argument) {
   if (!known) return start;
   if (S_ISDIR(status.st_mode) || localpath::isZyrName(bytes)) {
     start.kind = StartPath::Kind::Walk;
-  } else if (isListFileName(start.path)) {
+  } else if (openpaths::isListFileName(start.path)) {
     start.kind = StartPath::Kind::ListFile;
   } else {
     start.kind = StartPath::Kind::OtherFile;
   }
   return start;
+}
+
+QString unreadableMessage(const QList<StartPath>& starts) {
+  QString text = QString::fromUtf8(res::kCannotOpenFile);
+  for (const StartPath& start : starts) {
+    if (start.kind != StartPath::Kind::Unreadable) continue;
+    text += QLatin1Char('\n') + localpath::displayText(localpath::toBytes(start.path));
+  }
+  return text;
 }

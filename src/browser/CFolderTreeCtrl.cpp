@@ -10,8 +10,8 @@
 #include <QKeyEvent>
 
 #include "browser/LocalFolder.h"
-#include "browser/LocalPath.h"
 #include "browser/RootPaths.h"
+#include "common/LocalPath.h"
 
 namespace {
 

@@ -2,9 +2,14 @@
 
 #include <QResizeEvent>
 
-#include "app/CMainFrame.h"
-#include "app/CommandIds.h"
 #include "browser/CFolderTreeCtrl.h"
+
+namespace {
+
+// What a screen reader calls the tree.
+constexpr const char* kTreeName = "フォルダ";
+
+}  // namespace
 
 CTreeForm::CTreeForm(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("CTreeForm"));
@@ -14,8 +19,9 @@ CTreeForm::CTreeForm(QWidget* parent) : QWidget(parent) {
 void CTreeForm::Create() {
   m_wndTree = new CFolderTreeCtrl(this);
   m_wndTree->setObjectName(QStringLiteral("IDC_FOLDER_TREE"));
-  m_wndTree->setProperty("commandId", cmd::IDC_FOLDER_TREE);
+  m_wndTree->setProperty("commandId", IDC_FOLDER_TREE);
   m_wndTree->setGeometry(0, 0, width(), height());
+  m_wndTree->setAccessibleName(QString::fromUtf8(kTreeName));
   setFocusProxy(m_wndTree);
   connect(m_wndTree, &CFolderTreeCtrl::SelChanged, this, &CTreeForm::OnSelChanged);
   connect(m_wndTree, &QAbstractItemView::doubleClicked, this, &CTreeForm::OnTreeDblClk);
@@ -37,5 +43,5 @@ void CTreeForm::OnSelChanged(QTreeWidgetItem* item) {
 }
 
 void CTreeForm::OnTreeDblClk() {
-  if (CMainFrame* frame = CMainFrame::mainWindow()) frame->AddPathToList(m_strSelectedPath);
+  emit addToListRequested(QString(m_strSelectedPath));
 }

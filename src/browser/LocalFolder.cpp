@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "browser/LocalPath.h"
+#include "common/LocalPath.h"
 
 namespace {
 

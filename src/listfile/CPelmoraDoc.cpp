@@ -1,10 +1,9 @@
 #include "listfile/CPelmoraDoc.h"
 
-#include <QPointer>
+#include <QWidget>
 #include <vector>
 
-#include "app/CMainFrame.h"
-#include "app/IUserDialogs.h"
+#include "common/IUserDialogs.h"
 #include "listfile/ListFile.h"
 #include "playlist/CListForm.h"
 #include "resources/CommandTable.h"
@@ -18,62 +17,69 @@ FileDialogRequest listFileRequest() {
   return request;
 }
 
-void warn(CMainFrame* frame, const char* text) {
-  frame->dialogs()->warning(frame, QString::fromUtf8(text));
-}
-
 }  // namespace
 
-CPelmoraDoc::CPelmoraDoc(QObject* parent)
-    : QObject(parent), m_title(QString::fromUtf8(res::kUntitled)) {}
+CPelmoraDoc::CPelmoraDoc(IUserDialogs& dialogs, QObject* parent)
+    : QObject(parent), m_dialogs(dialogs), m_title(QString::fromUtf8(res::kUntitled)) {}
+
+void CPelmoraDoc::AttachList(CListForm* list, QWidget* dialogParent) {
+  m_list = list;
+  m_dialogParent = dialogParent;
+}
+
+void CPelmoraDoc::Warn(const char* text) {
+  m_dialogs.warning(m_dialogParent, QString::fromUtf8(text));
+}
 
 void CPelmoraDoc::OnFileNew() {
-  QPointer<CMainFrame> frame(CMainFrame::mainWindow());
-  if (!frame || frame->m_pListForm->GetItemCount() == 0) return;
-  if (!frame->dialogs()->askYesNo(frame, QString::fromUtf8(res::kDiscardList))) return;
-  // The question runs an event loop: the frame, and the rows, are taken anew.
-  if (!frame) return;
-  frame->StopWalks();  // its rows would fill the new list
-  CListForm* list = frame->m_pListForm;
-  for (int row = list->GetItemCount() - 1; row >= 0; --row) list->DeleteEntry(row);
+  if (!m_list || m_list->GetItemCount() == 0) return;
+  if (!m_dialogs.askYesNo(m_dialogParent, QString::fromUtf8(res::kDiscardList))) return;
+  // The question runs an event loop: the list is taken anew.
+  if (!m_list) return;
+  emit walksMustStop();  // their rows would fill the new list
+  for (int row = m_list->GetItemCount() - 1; row >= 0 && m_list; --row) m_list->DeleteEntry(row);
 }
 
 void CPelmoraDoc::OnFileOpen() {
-  QPointer<CMainFrame> frame(CMainFrame::mainWindow());
-  if (!frame) return;
+  if (!m_list) return;
   FileDialogRequest request = listFileRequest();
   request.fileMustExist = true;
-  const QString path = frame->dialogs()->openFileName(frame, request);
-  if (path.isEmpty() || !frame) return;
+  const QString path = m_dialogs.openFileName(m_dialogParent, request);
+  if (path.isEmpty()) return;
+  OpenListFile(path);
+}
+
+void CPelmoraDoc::OpenListFile(const QString& path) {
+  if (!m_list) return;
   if (!ReadListFile(path)) {
-    if (frame) warn(frame, res::kCannotOpenFile);
+    Warn(res::kCannotOpenFile);
     return;
   }
-  if (frame) frame->PushRecentFile(path);
+  emit listFileOpened(path);
 }
 
 void CPelmoraDoc::OnFileSave() {
-  QPointer<CMainFrame> frame(CMainFrame::mainWindow());
-  if (!frame) return;
-  if (frame->m_pListForm->GetItemCount() == 0) {
-    warn(frame, res::kNothingToSave);
+  if (!m_list) return;
+  if (m_list->GetItemCount() == 0) {
+    Warn(res::kNothingToSave);
     return;
   }
   FileDialogRequest request = listFileRequest();
   request.overwritePrompt = true;
-  const QString path = frame->dialogs()->saveFileName(frame, request);
-  if (path.isEmpty() || !frame) return;
-  if (!WriteListFile(path, *frame->m_pListForm)) warn(frame, res::kCannotOpenFile);
+  const QString path = m_dialogs.saveFileName(m_dialogParent, request);
+  if (path.isEmpty() || !m_list) return;
+  if (!WriteListFile(path, *m_list)) Warn(res::kCannotOpenFile);
 }
 
 bool CPelmoraDoc::ReadListFile(const QString& path) {
   // The pump in AddEntry may run anything, the closing of the window too:
   // the reading ends as soon as the window closes or the list is gone.
-  QPointer<CMainFrame> frame(CMainFrame::mainWindow());
-  if (!frame) return false;
-  QPointer<CListForm> list(frame->m_pListForm);
-  frame->StopWalks();  // opening a list file ends a walk in progress
-  auto goOn = [&frame, &list] { return frame && list && !frame->m_bClosing; };
+  QPointer<CListForm> list(m_list);
+  if (!list) return false;
+  emit walksMustStop();  // opening a list file ends a walk in progress
+  QPointer<CPelmoraDoc> self(this);
+  const int stops = m_nReadStops;
+  auto goOn = [&self, &list, stops] { return self && list && self->m_nReadStops == stops; };
   return listfile::read(path, [&](const PlayListEntry& record) {
     if (!goOn()) return false;
     list->AddEntry(&record);

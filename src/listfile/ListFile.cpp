@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "browser/LocalPath.h"
+#include "common/LocalPath.h"
 
 namespace listfile {
 

@@ -5,9 +5,7 @@
 #include <QPalette>
 #include <QSignalBlocker>
 
-#include "app/CMainFrame.h"
 #include "player/CColorSlider.h"
-#include "player/CZyrForm.h"
 #include "player/DialogLayout.h"
 
 namespace {
@@ -18,6 +16,8 @@ const QRect kRedUnits(0, 0, 30, 13);
 const QRect kGreenUnits(31, 0, 30, 13);
 const QRect kBlueUnits(62, 0, 30, 13);
 const QRect kLabelUnits(94, 2, 32, 8);
+// What a screen reader calls the label; its description is the colour shown.
+constexpr const char* kLabelName = "背景色";
 
 QString colorText(int red, int green, int blue) {
   return QString::asprintf("%02x%02x%02x", red, green, blue);
@@ -27,19 +27,21 @@ QString colorText(int red, int green, int blue) {
 
 CColorBar::CColorBar(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("CColorBar"));
-  m_sliderRed = MakeSlider(IDC_SLIDER_RED, "m_sliderRed");
-  m_sliderGreen = MakeSlider(IDC_SLIDER_GREEN, "m_sliderGreen");
-  m_sliderBlue = MakeSlider(IDC_SLIDER_BLUE, "m_sliderBlue");
+  m_sliderRed = MakeSlider(IDC_SLIDER_RED, "m_sliderRed", "赤");
+  m_sliderGreen = MakeSlider(IDC_SLIDER_GREEN, "m_sliderGreen", "緑");
+  m_sliderBlue = MakeSlider(IDC_SLIDER_BLUE, "m_sliderBlue", "青");
   m_label = new QLabel(this);
   m_label->setObjectName(QStringLiteral("m_strColor"));
   m_label->setProperty("controlId", IDC_COLOR_LABEL);
   m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  m_label->setAccessibleName(QString::fromUtf8(kLabelName));
   OnInitDialog();
 }
 
-CColorSlider* CColorBar::MakeSlider(int id, const char* name) {
+CColorSlider* CColorBar::MakeSlider(int id, const char* name, const char* accessibleName) {
   auto* slider = new CColorSlider(this);
   slider->setObjectName(QLatin1String(name));
+  slider->setAccessibleName(QString::fromUtf8(accessibleName));
   slider->setProperty("controlId", id);
   // Every movement, a drag's steps included; positions set by SetColor
   // change no signal.
@@ -70,7 +72,6 @@ void CColorBar::OnHScroll() {
 }
 
 void CColorBar::SetColor(int red, int green, int blue, bool bMoveSliders) {
-  CMainFrame* frame = CMainFrame::mainWindow();
   if (bMoveSliders) {
     const std::pair<CColorSlider*, int> positions[] = {
         {m_sliderRed, red}, {m_sliderGreen, green}, {m_sliderBlue, blue}};
@@ -81,7 +82,7 @@ void CColorBar::SetColor(int red, int green, int blue, bool bMoveSliders) {
   }
   m_strColor = colorText(red, green, blue);
   UpdateData(false);
-  if (frame && frame->m_pPlayerView) frame->m_pPlayerView->SetBackground(red, green, blue);
+  emit colorChanged(red, green, blue);
 }
 
 void CColorBar::UpdateData(bool saveAndValidate) {
@@ -89,6 +90,7 @@ void CColorBar::UpdateData(bool saveAndValidate) {
     m_strColor = m_label->text();
   } else {
     m_label->setText(m_strColor);
+    m_label->setAccessibleDescription(m_strColor);
   }
 }
 

@@ -20,7 +20,7 @@ class CColorBar : public QWidget {
 
   explicit CColorBar(QWidget* parent = nullptr);
 
-  // Shows the colour in the label and makes it the player's background;
+  // Shows the colour in the label and tells it as the player's background;
   // with bMoveSliders the sliders move to it as well (limited to 0..255).
   void SetColor(int red, int green, int blue, bool bMoveSliders);
 
@@ -32,13 +32,17 @@ class CColorBar : public QWidget {
   CColorSlider* m_sliderGreen = nullptr;
   QString m_strColor;
 
+ signals:
+  // The background colour set, by a slider or by SetColor.
+  void colorChanged(int red, int green, int blue);
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
   bool OnInitDialog();
   void OnHScroll();
-  CColorSlider* MakeSlider(int id, const char* name);
+  CColorSlider* MakeSlider(int id, const char* name, const char* accessibleName);
 
   QLabel* m_label = nullptr;
 };

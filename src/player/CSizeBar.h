@@ -17,6 +17,8 @@ class CSizeBar : public QWidget {
 
   // false: shows m_strSize in the label; true: reads the label back.
   void UpdateData(bool saveAndValidate);
+  // Shows a player window size in the "%3d x %3d" form.
+  void ShowSize(int width, int height);
 
   QString m_strSize;
 

@@ -1,13 +1,9 @@
 #include "player/CZyrForm.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QPainter>
 #include <QResizeEvent>
 
-#include "app/CMainFrame.h"
-#include "browser/LocalPath.h"
-#include "player/CSizeBar.h"
+#include "common/LocalPath.h"
 #include "player/PlayerLayout.h"
 #include "playlist/PlayListEntry.h"
 #include "zyr/control/DispatchControl.h"
@@ -16,6 +12,19 @@
 namespace {
 
 constexpr std::string_view kHttpPrefix = "http://";
+// What a screen reader calls the pane; its description is the file shown.
+constexpr const char* kPlayerName = "プレーヤー";
+
+bool isHttpName(std::string_view name) {
+  return name.size() > kHttpPrefix.size() && name.substr(0, kHttpPrefix.size()) == kHttpPrefix;
+}
+
+// The file as a person reads it: the address, or the folder and the name.
+QString shownFileText(const PlayListEntry& entry) {
+  const QString name = DecodeEntryText(EntryName(entry), PlayListEntry::kNameSize);
+  if (isHttpName(EntryName(entry))) return name;
+  return DecodeEntryText(EntryFolder(entry), PlayListEntry::kFolderSize) + name;
+}
 
 }  // namespace
 
@@ -26,6 +35,7 @@ CZyrForm::CZyrForm(QWidget* parent) : QWidget(parent) {
   // A click gives the pane the focus, where Home and End go to the first
   // and the last frame.
   setFocusPolicy(Qt::ClickFocus);
+  setAccessibleName(QString::fromUtf8(kPlayerName));
 }
 
 bool CZyrForm::Create(const QUuid& classId) {
@@ -45,7 +55,7 @@ bool CZyrForm::Create(const QUuid& classId) {
 
 QString CZyrForm::PlayerPath(const PlayListEntry& entry) {
   const std::string_view name = EntryName(entry);
-  if (name.size() > kHttpPrefix.size() && name.substr(0, kHttpPrefix.size()) == kHttpPrefix) {
+  if (isHttpName(name)) {
     return localpath::fromBytes(QByteArrayView(name));
   }
   // The folder keeps its closing "/": the doubled one names the same file.
@@ -65,6 +75,7 @@ void CZyrForm::LoadEntry(PlayListEntry* entry, bool loop) {
   const int red = entry->red;
   const int green = entry->green;
   const int blue = entry->blue;
+  setAccessibleDescription(shownFileText(*entry));
   m_player.SetFileName(PlayerPath(*entry));
   m_player.SetLoop(loop ? 1 : 0);
   m_player.QueryString();
@@ -108,22 +119,14 @@ void CZyrForm::SetFullScreen(bool fullScreen) {
   LayoutPlayer(width(), height());
 }
 
-void CZyrForm::ShowPlayerSize(int width, int height) {
-  CMainFrame* frame = CMainFrame::mainWindow();
-  if (!frame || !frame->m_pSizeBar) return;
-  frame->m_pSizeBar->m_strSize = PlayerSizeText(width, height);
-  frame->m_pSizeBar->UpdateData(false);
-}
+void CZyrForm::ShowPlayerSize(int width, int height) { emit playerSizeChanged(width, height); }
 
 void CZyrForm::OnTimer() {
   const short state = m_player.GetState();
   if (s_bSeenPlaying && (state == zyr::PS_FINISHED || state == zyr::PS_NONE)) {
     m_nFailedLoadsInARow = state == zyr::PS_NONE ? m_nFailedLoadsInARow + 1 : 0;
     s_bSeenPlaying = false;  // before the report, which may open the next row
-    if (CMainFrame* frame = CMainFrame::mainWindow()) {
-      QEvent ended(static_cast<QEvent::Type>(cmd::WM_PLAYBACK_END));
-      QCoreApplication::sendEvent(frame, &ended);
-    }
+    emit playbackEnded();
   } else if (state == zyr::PS_PLAYING) {
     s_bSeenPlaying = true;
     m_nFailedLoadsInARow = 0;

@@ -10,8 +10,8 @@ struct PlayListEntry;
 
 // The player view: hosts the ZYR player control, opens play-list entries in
 // it, keeps it centred at 80 % of the pane in the animation's proportions,
-// paints the rest in the background colour of the entry shown, and tells
-// the main window when an animation has played to its end.
+// paints the rest in the background colour of the entry shown, and says
+// when an animation has played to its end.
 class CZyrForm : public QWidget {
   Q_OBJECT
 
@@ -38,7 +38,7 @@ class CZyrForm : public QWidget {
   // fits, instead of at 80 % of the pane.
   void SetFullScreen(bool fullScreen);
   bool IsFullScreen() const { return m_bFullScreen; }
-  // Writes the player window's size into the size bar.
+  // Tells the player window's size (to the size bar).
   void ShowPlayerSize(int width, int height);
   // The end check, run by each tick of the state timer and at once when the
   // control says it reached the end: reports (once) the end of an animation
@@ -64,6 +64,12 @@ class CZyrForm : public QWidget {
   // Set while an animation has been seen playing (or was started here) and
   // its end not yet reported.
   static bool s_bSeenPlaying;
+
+ signals:
+  // An animation seen playing has ended, or a row failed to load.
+  void playbackEnded();
+  // The player window was laid out at this size.
+  void playerSizeChanged(int width, int height);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -5,7 +5,6 @@
 #include <QResizeEvent>
 #include <array>
 
-#include "app/CMainFrame.h"
 #include "playlist/CListViewEx.h"
 #include "playlist/PlayListModel.h"
 
@@ -21,6 +20,9 @@ constexpr ColumnFormat kColumns[] = {
     {"作成日", Qt::AlignLeft, 100},
     {"Path", Qt::AlignLeft, 500},
 };
+// What a screen reader calls the list.
+constexpr const char* kListName = "プレイリスト";
+
 constexpr int kColumnCount = static_cast<int>(std::size(kColumns));
 
 // Per column: whether the next click ends in descending order. They belong
@@ -44,6 +46,7 @@ bool CListForm::Create() {
   m_wndList->setProperty("controlId", IDC_PLAY_LIST);
   m_wndList->SetListModel(m_rows);
   m_wndList->SetShowSelAlways(true);
+  m_wndList->setAccessibleName(QString::fromUtf8(kListName));
   setFocusProxy(m_wndList);
   connect(m_wndList, &QAbstractItemView::doubleClicked, this, &CListForm::OnListDblClk);
   connect(m_wndList->header(), &QHeaderView::sectionClicked, this, &CListForm::SortByColumn);
@@ -71,7 +74,7 @@ void CListForm::OnSize() {
 }
 
 void CListForm::OnListDblClk() {
-  if (CMainFrame* frame = CMainFrame::mainWindow()) frame->PlaySelected();
+  emit playRequested();
 }
 
 void CListForm::AddEntry(const PlayListEntry* entry) {
@@ -79,7 +82,7 @@ void CListForm::AddEntry(const PlayListEntry* entry) {
   if (!m_rows->AppendUnique(std::make_unique<PlayListEntry>(*entry))) return;
   if (m_rows->SelectedCount() == 0) {
     m_rows->MarkRows(0, 0, PlayListModel::Mark::Select);
-    if (CMainFrame* frame = CMainFrame::mainWindow()) frame->PlaySelected();
+    emit playRequested();
   }
   PumpEvents();
 }

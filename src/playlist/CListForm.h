@@ -10,7 +10,7 @@ class PlayListModel;
 
 // The play-list pane: one row per ZYR file, each owning its PlayListEntry,
 // in a three-column report list. It adds, deletes and sorts rows and gives
-// the other panes the list operations they use.
+// the window the list operations it uses.
 class CListForm : public QWidget {
   Q_OBJECT
 
@@ -26,8 +26,8 @@ class CListForm : public QWidget {
   void OnInitialUpdate();
 
   // Appends a copy of the entry unless its name is not a ZYR file name or an
-  // entry with the same name and folder is listed; selects row 0 and plays it
-  // when no row is selected; then lets waiting events through.
+  // entry with the same name and folder is listed; selects row 0 and asks
+  // for it to play when no row is selected; then lets waiting events through.
   void AddEntry(const PlayListEntry* entry);
   // Index >= 0: deletes that row. Negative: deletes every selected row.
   void DeleteEntry(int index);
@@ -55,6 +55,9 @@ class CListForm : public QWidget {
  signals:
   // An entry left the list and is about to be freed.
   void entryRemoved(const PlayListEntry* entry);
+  // The first selected row is to be played: a double-click on a row, or an
+  // add that selected row 0 itself.
+  void playRequested();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QLabel>
+#include <QHeaderView>
 #include <QMenuBar>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStatusBar>
@@ -12,10 +17,13 @@
 #include <QToolBar>
 
 #include "app/CMainFrame.h"
+#include "browser/CFolderTreeCtrl.h"
 #include "browser/CTreeForm.h"
 #include "listfile/CPelmoraDoc.h"
 #include "player/CColorBar.h"
+#include "player/CColorSlider.h"
 #include "player/CSizeBar.h"
+#include "player/CZyrForm.h"
 #include "support/FrameHarness.h"
 
 using namespace cmd;
@@ -166,7 +174,7 @@ TEST(MainFrame, ExactlyListLoopIsPressedAtStart) {
 TEST(MainFrame, SizeEventBeforeThePanesExistIsHarmless) {
   TempConfig config;
   ScriptedDialogs dialogs;
-  CPelmoraDoc document;
+  CPelmoraDoc document(dialogs);
   CMainFrame frame(&document, &dialogs);
   QResizeEvent resize(QSize(640, 480), QSize(100, 100));
   QCoreApplication::sendEvent(&frame, &resize);
@@ -212,5 +220,48 @@ TEST(MainFrame, ToolbarIconsLoad) {
   FrameHarness harness;
   for (int id : {ID_FILE_NEW, ID_PLAY, ID_LIST_LOOP, ID_SAVE_JPEG}) {
     EXPECT_FALSE(harness.frame().commandAction(id)->icon().pixmap(16, 15).isNull()) << id;
+  }
+}
+
+TEST(MainFrame, ControlsHaveTheNamesAndValuesAScreenReaderReads) {
+  FrameHarness harness;
+  CMainFrame& frame = harness.frame();
+  auto text = [](QWidget* widget, QAccessible::Text kind) {
+    return QAccessible::queryAccessibleInterface(widget)->text(kind);
+  };
+  CColorBar& bar = *frame.m_pColorBar;
+  bar.SetColor(10, 20, 30, true);
+  const std::pair<QWidget*, const char*> named[] = {
+      {bar.m_sliderRed, "赤"},
+      {bar.m_sliderGreen, "緑"},
+      {bar.m_sliderBlue, "青"},
+      {bar.findChild<QLabel*>(QStringLiteral("m_strColor")), "背景色"},
+      {frame.m_pSizeBar->findChild<QLabel*>(QStringLiteral("m_strSize")), "プレーヤーのサイズ"},
+      {frame.m_pTreeForm->m_wndTree, "フォルダ"},
+      {frame.findChild<QAbstractItemView*>(QStringLiteral("m_wndList")), "プレイリスト"},
+      {frame.m_pPlayerView, "プレーヤー"},
+  };
+  for (const auto& [widget, name] : named) {
+    ASSERT_NE(widget, nullptr) << name;
+    EXPECT_EQ(text(widget, QAccessible::Name), QString::fromUtf8(name));
+  }
+  QAccessibleValueInterface* green = QAccessible::queryAccessibleInterface(bar.m_sliderGreen)->valueInterface();
+  ASSERT_NE(green, nullptr);
+  EXPECT_EQ(green->currentValue().toInt(), 20);
+  EXPECT_EQ(text(bar.findChild<QLabel*>(QStringLiteral("m_strColor")), QAccessible::Description),
+            QStringLiteral("0a141e"));
+
+  // Every button, slider, label and list of the window is named; scroll bars
+  // and column headers are read by their role and their sections' titles.
+  for (QWidget* widget : frame.findChildren<QWidget*>()) {
+    if (!widget->isVisible() || qobject_cast<QScrollBar*>(widget) || qobject_cast<QHeaderView*>(widget)) {
+      continue;
+    }
+    if (!qobject_cast<QAbstractButton*>(widget) && !qobject_cast<QAbstractSlider*>(widget) &&
+        !qobject_cast<QLabel*>(widget) && !qobject_cast<QAbstractItemView*>(widget)) {
+      continue;
+    }
+    EXPECT_FALSE(text(widget, QAccessible::Name).isEmpty())
+        << widget->metaObject()->className() << " " << widget->objectName().toStdString();
   }
 }

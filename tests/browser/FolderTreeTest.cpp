@@ -7,10 +7,10 @@
 #include <QTest>
 #include <QTreeWidgetItem>
 
-#include "support/TempTree.h"
 #include "browser/CFolderTreeCtrl.h"
-#include "browser/LocalPath.h"
+#include "common/LocalPath.h"
 #include "support/AsNobody.h"
+#include "support/TempTree.h"
 
 namespace {
 

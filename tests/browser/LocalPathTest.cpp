@@ -2,8 +2,8 @@
 
 #include <QRandomGenerator>
 
-#include "browser/LocalPath.h"
 #include "browser/RootPaths.h"
+#include "common/LocalPath.h"
 
 using namespace localpath;
 

@@ -72,14 +72,16 @@ TEST(TreeForm, SelectedPathFollowsTheSelectionAndOutlivesItsItem) {
   EXPECT_EQ(form.m_strSelectedPath, files.path("a"));
 }
 
-TEST(TreeForm, DoubleClickHandsTheSelectedPathToTheFrameAndTogglesTheFolder) {
+TEST(TreeForm, DoubleClickAsksToAddTheSelectedPathAndTogglesTheFolder) {
   TempTree files{"a/", "a/clip.zyr"};
-  FrameHarness harness;
-  CTreeForm* form = harness.frame().m_pTreeForm;
-  CFolderTreeCtrl* tree = form->m_wndTree;
+  CTreeForm form;
+  form.resize(300, 400);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  CFolderTreeCtrl* tree = form.m_wndTree;
   ASSERT_TRUE(tree->DisplayTree(files.path(), true));
   tree->expandItem(tree->topLevelItem(0));
-  QSignalSpy added(&harness.frame(), &CMainFrame::addPathRequested);
+  QSignalSpy added(&form, &CTreeForm::addToListRequested);
 
   QTreeWidgetItem* a = child(tree->topLevelItem(0), QStringLiteral("a"));
   doubleClick(tree, a);

@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """End-to-end test: the real program in a real X server, driven with real input.
 
-Pelmora starts on a folder of sample animations with a stored window
-placement and JPEG quality. The test waits for the first row to play and for
-List Loop to move on to the next one by itself, turns File Loop on, steps
-with Next and Prev, deletes a row, saves the list with Ctrl+S through Qt's
+Pelmora starts on several sample animations named on its command line, with
+a stored window placement and JPEG quality. The test finds its controls as a
+screen reader does, through the accessibility interface. It waits for the
+first row to play and for List Loop to move on to the next one by itself,
+turns File Loop on, steps with Next and Prev, deletes a row, drops a file and
+a folder on the play list from a drag source of its own (XDND), saves the
+list with Ctrl+S through Qt's
 file dialog, exports the frame through the JPEG dialog after moving its
 quality slider with keys, and closes the window with Alt+F4 through the
 window manager. Then it checks the list file, the JPEG and the settings file
@@ -22,6 +25,7 @@ Exit status 0 on success, 1 on a failure (with a screenshot of the display),
 import argparse
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -33,6 +37,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "scripts"))
 import xsession  # noqa: E402
+from xdnd_source import DragSource  # noqa: E402
 from xsession import (ID_FILE_LOOP, ID_NEXT, ID_PREV, ID_SAVE_JPEG, TITLE_SUFFIX,  # noqa: E402
                       PelmoraWindow, XSession)
 
@@ -119,10 +124,19 @@ def save_through_dialog(app, path_without_suffix, keys_after_name=()):
     app.wait_dialog_closed(dialog)
 
 
-def drive(app, samples, info, work):
-    rows = [name for name in os.listdir(samples) if name.endswith(".zyr")]  # the walk's order
+def drop_on_list(app, paths):
+    x, y, width, height = app.ui_map()["panes"]["list"]
+    source = DragSource(app.session.env["DISPLAY"])
+    try:
+        return source.drop(int(app.window), x + width // 2, y + height // 2,
+                           [os.fsencode(path) for path in paths])
+    finally:
+        source.close()
+
+
+def drive(app, rows, samples, info, work):
     app.wait_shown()
-    step("started on the sample folder")
+    step("started on several files named on the command line")
     app.wait_rows(rows)
     try:
         xsession.wait_for(lambda: app.ui_map()["window"] == stored_window_rect(), 5,
@@ -141,12 +155,26 @@ def drive(app, samples, info, work):
     app.click_tool(ID_PREV)
     app.wait_title(title_of(samples, rows[1]))
     playing_since = time.monotonic()
+    described = app.described("filler", "プレーヤー")
+    check(described == f"{samples}/{rows[1]}", f"the player pane is described as {described!r}")
+    colour = [app.slider_value(name) for name in ("赤", "緑", "青")]
+    label = app.described("label", "背景色")
+    check(label == "".join(f"{int(value):02x}" for value in colour),
+          f"colour label {label!r}, sliders {colour}")
 
     step("delete the third row")
     app.click_row(rows[2])
     app.key("Delete")
     kept = rows[:2] + rows[3:]
     app.wait_rows(kept)
+
+    step("drop the deleted file and a folder on the play list")
+    check(drop_on_list(app, [samples / rows[2], work / "dropped"]), "the drop was refused")
+    kept += [rows[2], "extra.zyr"]
+    app.wait_rows(kept)
+    # The delete left no row selected: the first row added selects row 0 and plays it.
+    app.wait_title(title_of(samples, rows[0]))
+    playing_since = time.monotonic()
 
     step("save the list (Ctrl+S)")
     app.activate()
@@ -158,17 +186,17 @@ def drive(app, samples, info, work):
     # Tab twice from the file name: the file type, then the quality slider.
     save_through_dialog(app, str(work / "frames" / "frame"), ("Tab", "Tab", *QUALITY_KEYS))
 
-    step("File Loop keeps the second row playing past its end")
-    remaining = playing_since + info[rows[1]]["seconds"] + 1.5 - time.monotonic()
+    step("File Loop keeps the first row playing past its end")
+    remaining = playing_since + info[rows[0]]["seconds"] + 1.5 - time.monotonic()
     if remaining > 0:
         time.sleep(remaining)
-    check(app.title() == title_of(samples, rows[1]), f"title now {app.title()!r}")
+    check(app.title() == title_of(samples, rows[0]), f"title now {app.title()!r}")
 
     window = app.ui_map()["window"]
     step("close with Alt+F4")
     status = app.close()
     check(status == 0, f"Pelmora ended with status {status}")
-    return kept, rows[1], window
+    return kept, rows[0], window
 
 
 # ---- checking the files ----------------------------------------------------
@@ -188,7 +216,7 @@ def creation_time(path):
     return birth if birth > 0 else int(path.stat().st_mtime)
 
 
-def check_list_file(path, samples, kept):
+def check_list_file(path, folders, kept):
     check(path.exists(), f"no list file at {path} (the dialog adds .orbl)")
     data = path.read_bytes()
     check(len(data) == RECORD_SIZE * len(kept), f"list file of {len(data)} bytes for {len(kept)} rows")
@@ -198,9 +226,9 @@ def check_list_file(path, samples, kept):
         what = f"record {index}"
         check(text_field(record, 0, NAME_SIZE, what + " name") == name, f"{what}: name is not {name}")
         folder = text_field(record, NAME_SIZE, FOLDER_SIZE, what + " folder")
-        check(folder == f"{samples}/", f"{what}: folder {folder!r}")
+        check(folder == f"{folders[name]}/", f"{what}: folder {folder!r}")
         date, clock, red, green, blue = struct.unpack_from("<5i", record, NAME_SIZE + FOLDER_SIZE)
-        made = time.strftime("%Y%m%d %H%M%S", time.localtime(creation_time(samples / name)))
+        made = time.strftime("%Y%m%d %H%M%S", time.localtime(creation_time(folders[name] / name)))
         check(f"{date:08d} {clock:06d}" == made, f"{what}: date {date} {clock:06d}, file made {made}")
         check(all(0 <= c <= 255 for c in (red, green, blue)), f"{what}: colour {red},{green},{blue}")
         colours.add((red, green, blue))
@@ -327,43 +355,43 @@ def check_stepped_jpeg(zyr, sample, jpeg, frame, folder):
     check(errors[frame] < min(errors[frame - 1], errors[frame + 1]), f"JPEG is not frame {frame}: {errors}")
 
 
-def step_frames_and_export(args, work, shots):
+def step_frames_and_export(session, args, work, shots):
     """Keys only: to the last frame from the View menu, back with ",", one more
-    step in full screen (F11, Esc), then the JPEG export of that frame."""
+    step in full screen (F11, Esc), then the JPEG export of that frame. In the
+    session of the first run: the accessibility interface stays on its bus."""
     folder = work / "steps"
     folder.mkdir()
     sample = folder / f"{STEP_SAMPLE}.zyr"
     subprocess.run([args.zyr, "sample", STEP_SAMPLE, "-o", str(sample)], check=True, timeout=60,
                    stdout=subprocess.DEVNULL)
     env = {"XDG_CONFIG_HOME": str(folder / "config"), "QT_QPA_PLATFORM": "xcb", "LC_ALL": "C.UTF-8"}
-    with XSession() as session:
-        with open(folder / "pelmora.log", "w") as log, \
-                PelmoraWindow(session, args.pelmora, [str(sample)], env=env, log=log) as app:
-            try:
-                app.wait_shown()
-                app.wait_title(title_of(folder, sample.name))
-                step("frame steps: the last frame from the View menu (Alt+V, E), then , three times")
-                app.activate()
-                app.key("alt+v")
-                time.sleep(0.5)  # the menu opens before its item's letter
-                app.key("e")
-                time.sleep(0.3)
-                app.key("comma", "comma", "comma")
-                step("full screen (F11), one more step back, Esc")
-                app.key("F11")
-                screen = session.screen.split("x")[:2]
-                xsession.wait_for(lambda: f"Geometry: {screen[0]}x{screen[1]}" in session.output(
-                    "xdotool", "getactivewindow", "getwindowgeometry"), 10, "a full-screen window")
-                app.key("comma")
-                app.key("Escape")
-                xsession.wait_for(lambda: session.active_window() == app.window, 10, "the main window again")
-                step("export the frame shown")
-                app.click_tool(ID_SAVE_JPEG)
-                save_through_dialog(app, str(folder / "stepped"))
-                check(app.close() == 0, "Pelmora did not end cleanly")
-            except BaseException:
-                session.screenshot(shots / f"e2e-steps-failure-{time.strftime('%Y%m%d-%H%M%S')}.png")
-                raise
+    with open(folder / "pelmora.log", "w") as log, \
+            PelmoraWindow(session, args.pelmora, [str(sample)], env=env, log=log) as app:
+        try:
+            app.wait_shown()
+            app.wait_title(title_of(folder, sample.name))
+            step("frame steps: the last frame from the View menu (Alt+V, E), then , three times")
+            app.activate()
+            app.key("alt+v")
+            time.sleep(0.5)  # the menu opens before its item's letter
+            app.key("e")
+            time.sleep(0.3)
+            app.key("comma", "comma", "comma")
+            step("full screen (F11), one more step back, Esc")
+            app.key("F11")
+            screen = session.screen.split("x")[:2]
+            xsession.wait_for(lambda: f"Geometry: {screen[0]}x{screen[1]}" in session.output(
+                "xdotool", "getactivewindow", "getwindowgeometry"), 10, "a full-screen window")
+            app.key("comma")
+            app.key("Escape")
+            xsession.wait_for(lambda: session.active_window() == app.window, 10, "the main window again")
+            step("export the frame shown")
+            app.click_tool(ID_SAVE_JPEG)
+            save_through_dialog(app, str(folder / "stepped"))
+            check(app.close() == 0, "Pelmora did not end cleanly")
+        except BaseException:
+            session.screenshot(shots / f"e2e-steps-failure-{time.strftime('%Y%m%d-%H%M%S')}.png")
+            raise
     check_stepped_jpeg(args.zyr, sample, folder / "stepped.jpg", STEPPED_FRAME, folder)
 
 
@@ -374,24 +402,30 @@ def run(args, work, shots):
     info = make_samples(args.zyr, samples)
     config = work / "config"
     write_settings(config)
-    for folder in ("lists", "frames"):
+    for folder in ("lists", "frames", "dropped"):
         (work / folder).mkdir()
+    shutil.copyfile(samples / f"{SAMPLES[0]}.zyr", work / "dropped" / "extra.zyr")
+    # Named one by one, in an order of the test's own: the rows follow it.
+    rows = sorted(info, reverse=True)
+    folders = {name: samples for name in rows}
+    folders["extra.zyr"] = work / "dropped"
     env = {"XDG_CONFIG_HOME": str(config), "QT_QPA_PLATFORM": "xcb", "LC_ALL": "C.UTF-8"}
     with XSession() as session:
         with open(work / "pelmora.log", "w") as log, \
-                PelmoraWindow(session, args.pelmora, [str(samples)], env=env, log=log) as app:
+                PelmoraWindow(session, args.pelmora, [str(samples / name) for name in rows],
+                              env=env, log=log) as app:
             try:
-                kept, shown, window = drive(app, samples, info, work)
+                kept, shown, window = drive(app, rows, samples, info, work)
             except BaseException:
                 shot = shots / f"e2e-failure-{time.strftime('%Y%m%d-%H%M%S')}.png"
                 session.screenshot(shot)
                 print(f"e2e: screenshot of the display at the failure: {shot}", flush=True)
                 raise
+        step_frames_and_export(session, args, work, shots)
     step("check the list file, the JPEG and the settings file")
-    check_list_file(work / "lists" / "e2e.orbl", samples, kept)
+    check_list_file(work / "lists" / "e2e.orbl", folders, kept)
     check_jpeg(work / "frames" / "frame.jpg", info[shown]["size"])
     check_settings(config / "Pelmora" / "Pelmora.ini", work / "frames" / "frame.jpg", window)
-    step_frames_and_export(args, work, shots)
 
 
 def main():

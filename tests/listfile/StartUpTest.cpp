@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -11,8 +12,8 @@
 #include "listfile/CPelmoraDoc.h"
 #include "playlist/CListForm.h"
 #include "resources/CommandTable.h"
-#include "support/ScriptedDialogs.h"
 #include "support/ListRows.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TempConfig.h"
 
 namespace {
@@ -23,22 +24,22 @@ QStringList paths(const CListForm& list) {
   return result;
 }
 
-// Runs the start-up with `argument` as the command line's path, from `folder`.
+// Runs the start-up with `arguments` as the command line's paths, from `folder`.
 class StartUp {
  public:
-  StartUp(const QString& argument, const QString& folder)
+  StartUp(const QStringList& arguments, const QString& folder)
       : m_app(*static_cast<CViewerApp*>(QCoreApplication::instance())),
         m_previousFolder(QDir::currentPath()) {
     QDir::setCurrent(folder);
     auto dialogs = std::make_unique<ScriptedDialogs>();
     m_dialogs = dialogs.get();
     m_app.setUserDialogs(std::move(dialogs));
-    m_app.setCommandLinePath(argument);
+    m_app.setCommandLinePaths(arguments);
     m_started = m_app.InitInstance();
   }
   ~StartUp() {
     m_app.ExitInstance();
-    m_app.setCommandLinePath(QString());
+    m_app.setCommandLinePaths({});
     QDir::setCurrent(m_previousFolder);
   }
 
@@ -66,31 +67,54 @@ TEST(StartUp, CommandLinePathFillsThePlayListOrEndsPelmora) {
   ASSERT_TRUE(writeFile(root + "/LIST.ORBL",
                         bytesOf({rawRecord("a.ZYR", "/m/"), rawRecord("b.ZYR", "/m/")})));
   const QString untitled = QString::fromUtf8(res::kUntitled);
+  const QString cannotOpen = QString::fromUtf8(res::kCannotOpenFile);
+  const QString x = root + "/anime/x.ZYR";
+  const QString y = root + "/anime/sub/y.zyr";
   struct Case {
-    QString argument;  // relative ones are taken from the temporary folder
+    QStringList arguments;  // relative ones are taken from the temporary folder
     bool started;
     QStringList rows;
     QString title;
+    QStringList warnings;
   };
   const Case cases[] = {
-      {QString(), true, {}, untitled},
-      {"LIST.ORBL", true, {"/m/a.ZYR", "/m/b.ZYR"}, "LIST.ORBL"},
-      {"anime", true, {root + "/anime/sub/y.zyr", root + "/anime/x.ZYR"}, untitled},
-      {root + "/anime/x.ZYR", true, {root + "/anime/x.ZYR"}, untitled},
-      {"./anime/notes.txt", true, {}, "notes.txt"},
-      {"/no/such/path", false, {}, untitled},
+      {{}, true, {}, untitled, {}},
+      {{"LIST.ORBL"}, true, {"/m/a.ZYR", "/m/b.ZYR"}, "LIST.ORBL", {}},
+      {{"anime"}, true, {y, x}, untitled, {}},
+      {{x}, true, {x}, untitled, {}},
+      {{"./anime/notes.txt"}, true, {}, "notes.txt", {}},
+      {{"/no/such/path"}, false, {}, untitled, {cannotOpen + "\n/no/such/path"}},
+      // Several: each ZYR file and folder is added; a list file among them is not read.
+      {{"anime/sub", x, "LIST.ORBL", "anime/notes.txt"}, true, {y, x}, untitled, {}},
+      {{"/no/such/path", x}, true, {x}, untitled, {cannotOpen + "\n/no/such/path"}},
+      {{"/no/a", "/no/b"}, false, {}, untitled, {cannotOpen + "\n/no/a\n/no/b"}},
   };
   for (const Case& c : cases) {
-    StartUp start(c.argument, root);
-    EXPECT_EQ(start.started(), c.started) << c.argument.toStdString();
-    EXPECT_EQ(start.frame().isVisible(), c.started) << c.argument.toStdString();
-    EXPECT_EQ(start.dialogs().warnings,
-              c.started ? QStringList() : QStringList{QString::fromUtf8(res::kCannotOpenFile)})
-        << c.argument.toStdString();
-    EXPECT_EQ(paths(*start.frame().m_pListForm), c.rows) << c.argument.toStdString();
-    EXPECT_EQ(start.frame().document()->title(), c.title) << c.argument.toStdString();
-    EXPECT_TRUE(start.frame().m_strRecentFiles[0].isEmpty()) << c.argument.toStdString();
+    const std::string what = c.arguments.join(' ').toStdString();
+    StartUp start(c.arguments, root);
+    EXPECT_EQ(start.started(), c.started) << what;
+    EXPECT_EQ(start.frame().isVisible(), c.started) << what;
+    EXPECT_EQ(start.dialogs().warnings, c.warnings) << what;
+    EXPECT_EQ(paths(*start.frame().m_pListForm), c.rows) << what;
+    EXPECT_EQ(start.frame().document()->title(), c.title) << what;
+    EXPECT_TRUE(start.frame().m_strRecentFiles[0].isEmpty()) << what;
   }
+}
+
+TEST(StartUp, SeveralPathsAreAddedInTheirOrderAndTheFirstRowPlays) {
+  QTemporaryDir dir;
+  for (const char* name : {"b/2.zyr", "c.zyr", "a.zyr"}) {
+    QDir(dir.path()).mkpath(QFileInfo(dir.filePath(name)).path());
+    ASSERT_TRUE(writeFile(dir.filePath(name), {}));
+  }
+  StartUp start({"c.zyr", "b", "a.zyr", "c.zyr"}, dir.path());
+  ASSERT_TRUE(start.started());
+  const CListForm& list = *start.frame().m_pListForm;
+  EXPECT_EQ(rowPaths(list), (QStringList{dir.filePath("c.zyr"), dir.filePath("b/2.zyr"),
+                                         dir.filePath("a.zyr")}))
+      << "in the order named, the repeated one once";
+  EXPECT_EQ(list.GetFirstSelectedItem(), 0);
+  EXPECT_EQ(start.frame().windowTitle(), dir.filePath("c.zyr") + QString::fromUtf8(res::kTitleSuffix));
 }
 
 TEST(StartUp, WindowClosedDuringTheStartUpWalkEndsTheRun) {
@@ -99,7 +123,7 @@ TEST(StartUp, WindowClosedDuringTheStartUpWalkEndsTheRun) {
   auto& app = *static_cast<CViewerApp*>(QCoreApplication::instance());
   // Runs at the walk's first pump, before the event loop exists.
   QTimer::singleShot(0, &app, [&app] { app.mainFrame()->close(); });
-  StartUp start(dir.path(), dir.path());
+  StartUp start({dir.path()}, dir.path());
   ASSERT_TRUE(start.started());
   QTimer guard;
   guard.setSingleShot(true);

@@ -2,22 +2,21 @@
 
 #include <QFile>
 #include <QPaintEvent>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
 
 #include "PlayerFixtures.h"
-#include "app/CMainFrame.h"
-#include "browser/LocalPath.h"
+#include "common/LocalPath.h"
 #include "player/CSizeBar.h"
 #include "player/CZyrForm.h"
 #include "zyr/player/PlayState.h"
-#include "support/FrameHarness.h"
 
 namespace {
 
-// Counts what the watched object receives: end reports, or paint events
-// with the union of their regions.
+// Counts the events of a type the watched object receives, and for paint
+// events the union of their regions.
 class EventCounter : public QObject {
  public:
   EventCounter(QObject* watched, int type) : m_type(type) { watched->installEventFilter(this); }
@@ -110,10 +109,9 @@ TEST(ZyrForm, FilesWithOddOrLongPathsReachTheFileSystemWhole) {
 }
 
 TEST(ZyrForm, TimerReportsAnEndOnlyAfterPlayingWasSeen) {
-  FrameHarness harness;
   ScriptedView view;
   ASSERT_NE(view.control, nullptr);
-  EventCounter reports(&harness.frame(), cmd::WM_PLAYBACK_END);
+  QSignalSpy reports(&view.form, &CZyrForm::playbackEnded);
   struct Case {
     QList<short> states;
     QList<int> reportsAfterEachTick;
@@ -127,12 +125,12 @@ TEST(ZyrForm, TimerReportsAnEndOnlyAfterPlayingWasSeen) {
   };
   for (const Case& c : cases) {
     CZyrForm::s_bSeenPlaying = false;
-    reports.count = 0;
+    reports.clear();
     view.control->states = c.states;
     QList<int> seen;
     for (int tick = 0; tick < c.states.size(); ++tick) {
       view.form.OnTimer();
-      seen << reports.count;
+      seen << int(reports.count());
     }
     EXPECT_EQ(seen, c.reportsAfterEachTick) << c.states.size() << " ticks";
   }
@@ -143,31 +141,30 @@ TEST(ZyrForm, TimerReportsAnEndOnlyAfterPlayingWasSeen) {
 // control's word that it ended runs the end check at once, and the tick that
 // follows does not report the same end again.
 TEST(ZyrForm, ControlsWordOfTheEndIsReportedAtOnceAndOnce) {
-  FrameHarness harness;
   ScriptedView view;
   ASSERT_NE(view.control, nullptr);
-  EventCounter reports(&harness.frame(), cmd::WM_PLAYBACK_END);
+  QSignalSpy reports(&view.form, &CZyrForm::playbackEnded);
   PlayListEntry entry = entryFor("/m/", "short.zyr");
   CZyrForm::s_bSeenPlaying = false;
   view.form.LoadEntry(&entry, false);
   view.control->restingState = zyr::PS_FINISHED;
   emit view.control->playbackFinished();
-  EXPECT_EQ(reports.count, 0) << "not from inside the control's own step";
-  ASSERT_TRUE(QTest::qWaitFor([&] { return reports.count == 1; }, 2000));
+  EXPECT_EQ(reports.count(), 0) << "not from inside the control's own step";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return reports.count() == 1; }, 2000));
   view.form.OnTimer();
   emit view.control->playbackFinished();
   QCoreApplication::processEvents();
-  EXPECT_EQ(reports.count, 1);
+  EXPECT_EQ(reports.count(), 1);
   CZyrForm::s_bSeenPlaying = false;
 }
 
-TEST(ZyrForm, LayoutMovesTheControlAndWritesItsSizeIntoTheSizeBar) {
-  FrameHarness harness;
+TEST(ZyrForm, LayoutMovesTheControlAndTellsItsSizeToTheSizeBar) {
+  CSizeBar sizeBar;
   ScriptedView view(QSize(805, 603));
   ASSERT_NE(view.control, nullptr);
+  QObject::connect(&view.form, &CZyrForm::playerSizeChanged, &sizeBar, &CSizeBar::ShowSize);
   ASSERT_TRUE(view.show());
   view.form.SetBackground(0, 0, 255);
-  CSizeBar& sizeBar = *harness.frame().m_pSizeBar;
   EXPECT_EQ(view.control->geometry(), QRect(80, 60, 644, 482));
   EXPECT_EQ(sizeBar.m_strSize, QStringLiteral("644 x 482"));
 

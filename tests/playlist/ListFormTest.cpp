@@ -112,21 +112,28 @@ TEST(ListForm, RowShowsNameDateTextAndFolder) {
 }
 
 TEST(ListForm, FirstAddedRowIsSelectedAndPlayedOnlyWhenNothingIsSelected) {
-  FrameHarness harness;
-  CMainFrame& frame = harness.frame();
-  CListForm& list = *frame.m_pListForm;
+  CListForm list;
+  QSignalSpy plays(&list, &CListForm::playRequested);
   add(list, makeEntry("a.ZYR", "/anim/"));
   EXPECT_EQ(selectedRows(list), QList<int>{0});
-  EXPECT_EQ(frame.windowTitle(), QStringLiteral("/anim/a.ZYR - Pelmora"));
+  EXPECT_EQ(plays.count(), 1);
   add(list, makeEntry("b.ZYR", "/anim/"));
   EXPECT_EQ(selectedRows(list), QList<int>{0});
   list.SetItemSelected(0, false);
   list.SetItemSelected(1, true);
   add(list, makeEntry("c.ZYR", "/anim/"));
   EXPECT_EQ(selectedRows(list), QList<int>{1});
+  EXPECT_EQ(plays.count(), 1);
   list.SetItemSelected(1, false);
   add(list, makeEntry("d.ZYR", "/anim/"));
   EXPECT_EQ(selectedRows(list), QList<int>{0});
+  EXPECT_EQ(plays.count(), 2);
+}
+
+TEST(ListForm, FirstAddedRowPlaysInTheWindow) {
+  FrameHarness harness;
+  add(*harness.frame().m_pListForm, makeEntry("a.ZYR", "/anim/"));
+  EXPECT_EQ(harness.frame().windowTitle(), QStringLiteral("/anim/a.ZYR - Pelmora"));
 }
 
 TEST(ListForm, DoubleClickPlaysTheFirstSelectedRow) {

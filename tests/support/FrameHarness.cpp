@@ -15,10 +15,9 @@ FrameHarness::FrameHarness(bool show)
 FrameHarness::FrameHarness(TempConfig& config, bool show) : m_config(&config) { create(show); }
 
 void FrameHarness::create(bool show) {
-  m_document = std::make_unique<CPelmoraDoc>();
+  m_document = std::make_unique<CPelmoraDoc>(m_dialogs);
   m_frame = std::make_unique<CMainFrame>(m_document.get(), &m_dialogs);
   if (!m_frame->Create()) throw std::runtime_error("main frame could not be created");
-  CMainFrame::setMainWindow(m_frame.get());
   if (!QFile::exists(m_config->settingsFile())) m_frame->resize(1000, 700);
   if (show) {
     m_frame->show();

@@ -9,7 +9,7 @@ class CMainFrame;
 class CPelmoraDoc;
 
 // A fully created main window for a test: its own settings folder, scripted
-// dialogs, registered as the application's main window and shown.
+// dialogs, shown unless asked otherwise.
 class FrameHarness {
  public:
   explicit FrameHarness(bool show = true);

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/IUserDialogs.h"
+#include "common/IUserDialogs.h"
 
 // Dialogs answered by the test: answers are queued beforehand, and every
 // message and request is recorded for the test to check.

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "browser/LocalPath.h"
+#include "common/LocalPath.h"
 
 TempTree::TempTree(std::initializer_list<QByteArray> entries) {
   if (!m_dir.isValid()) throw std::runtime_error("no temporary folder");

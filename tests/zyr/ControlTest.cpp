@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QPaintEvent>
+#include <algorithm>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -248,4 +250,57 @@ TEST_F(ControlTest, SeeksAndStepsShowAndCaptureExactlyThatFrameAndPause) {
   EXPECT_EQ(ctl.GetFrameCount(), 0);
   EXPECT_EQ(ctl.GetCurrentFrame(), 0);
   EXPECT_EQ(ctl.GetFrameTime(), 0);
+}
+
+namespace {
+
+// Records the area of every paint the control gets.
+class PaintRecorder : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      qint64 area = 0;
+      for (const QRect& r : static_cast<QPaintEvent*>(event)->region()) area += qint64(r.width()) * r.height();
+      areas << area;
+    }
+    return false;
+  }
+  QList<qint64> areas;
+};
+
+}  // namespace
+
+// Each frame repaints only what it changed; after a run of such frames the
+// control must look exactly as one that painted the last frame afresh,
+// scaled down and up, with the background showing through.
+TEST_F(ControlTest, RepaintingWhatChangedLooksAsAFreshPaint) {
+  const auto animation = fixtures::movingSquare(120, 80, 14);
+  const QString played = writeFile(dir, QStringLiteral("played.zyr"), fixtures::encode(animation));
+  const fixtures::Animation last{120, 80, {animation.frames.back()}, {100}};
+  const QString still = writeFile(dir, QStringLiteral("still.zyr"), fixtures::encode(last));
+  for (const QSize size : {QSize(97, 61), QSize(301, 187)}) {
+    window.resize(size + QSize(20, 20));
+    ctl.MoveWindow(QRect(QPoint(0, 0), size));
+    ctl.widget()->setPalette(QPalette(QColor(30, 140, 90)));
+    ctl.SetFileName(played);
+    QTest::qWait(50);
+    PaintRecorder recorder;
+    ctl.widget()->installEventFilter(&recorder);
+    ctl.Play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ctl.GetState() == 3; }, 5000));
+    QTest::qWait(50);
+    ctl.widget()->removeEventFilter(&recorder);
+    const qint64 whole = qint64(size.width()) * size.height();
+    EXPECT_TRUE(std::any_of(recorder.areas.begin(), recorder.areas.end(), [&](qint64 a) { return a < whole / 2; }))
+        << "frames repainted only a part";
+    const QImage repainted = ctl.widget()->grab().toImage();
+
+    CZYRCtl fresh;
+    ASSERT_TRUE(fresh.Create(QString(), QRect(QPoint(0, 0), size), &window, 1001));
+    fresh.widget()->setPalette(QPalette(QColor(30, 140, 90)));
+    fresh.SetFileName(still);
+    const QImage painted = fresh.widget()->grab().toImage();
+    ASSERT_EQ(repainted.size(), painted.size());
+    EXPECT_EQ(repainted, painted) << size.width() << " x " << size.height();
+  }
 }

@@ -289,3 +289,43 @@ TEST(PlayerFrameSteps, NothingLoadedHasNoFramesAndIgnoresSteps) {
   EXPECT_EQ(player.state(), zyr::PS_NONE);
   EXPECT_FALSE(player.picture());
 }
+
+// A player repaints only what changed: the picture shown before, patched
+// with the damage's rectangles of the new picture, must be the new picture,
+// going one frame on, skipping frames and wrapping around. A rewind or a
+// new file is the whole picture.
+TEST(PlayerDamage, ChangedRectanglesBringTheLastPictureUpToTheNewOne) {
+  const auto animation = fixtures::movingSquare(64, 48, 8);
+  auto clock = std::make_shared<zyr::ManualClock>();
+  zyr::Player player(clock);
+  ASSERT_TRUE(player.open(std::make_shared<zyr::MemorySource>(fixtures::encode(animation))));
+  EXPECT_TRUE(player.takeDamage().all) << "a new file";
+  player.setLoop(true);
+  const auto start = clock->now();
+  player.play();
+  // Frames start at 0, 20, 50, 90, 110, 140, 180 and 200 ms; a round is 230 ms.
+  const struct {
+    int ms;
+    std::uint32_t frame;
+  } steps[] = {{20, 1}, {50, 2}, {140, 5}, {181, 6}, {235, 0}, {255, 1}, {260, 1}};
+  for (const auto& step : steps) {
+    std::vector<std::uint8_t> before = player.picture()->pixels;
+    clock->advance(start + std::chrono::milliseconds(step.ms) - clock->now());
+    ASSERT_TRUE(player.waitForPicture(5s));
+    ASSERT_EQ(player.currentFrame(), step.frame);
+    const zyr::Damage damage = player.takeDamage();
+    if (damage.all) continue;
+    std::uint64_t area = 0;
+    for (const zyr::Rect& r : damage.rects) {
+      area += r.area();
+      for (std::uint32_t y = r.y; y < r.y + r.h; ++y) {
+        const std::size_t at = (std::size_t(y) * 64 + r.x) * 4;
+        std::copy_n(player.picture()->pixels.begin() + std::ptrdiff_t(at), r.w * 4, before.begin() + std::ptrdiff_t(at));
+      }
+    }
+    EXPECT_EQ(before, player.picture()->pixels) << step.ms << " ms";
+    EXPECT_LT(area, 64u * 48 / 2) << step.ms << " ms: a small square moved";
+  }
+  player.rewind();
+  EXPECT_TRUE(player.takeDamage().all);
+}

@@ -1,8 +1,9 @@
 #include "zyr/control/PlayerControl.h"
 
-#include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -124,10 +125,10 @@ void PlayerControl::SetFileName(const QString& name) {
   m_loading = true;
   m_frameTimer.stop();
   m_player.close();
-  update();
+  repaintAll();
   if (!load(name)) m_player.close();
   m_loading = false;
-  update();
+  repaintAll();
 }
 
 bool PlayerControl::load(const QString& name) {
@@ -181,7 +182,6 @@ void PlayerControl::Play() {
 
 void PlayerControl::Rewind() {
   m_player.rewind();
-  update();
   refresh();
 }
 
@@ -202,16 +202,11 @@ qint32 PlayerControl::CaptureFrame(qint32* size, qint32* buffer) {
 
 void PlayerControl::SeekToFrame(qint32 frame) {
   m_player.seekToFrame(std::uint32_t(std::max(frame, 0)), kSeekWait);
-  showSoughtFrame();
+  refresh();
 }
 
 void PlayerControl::StepFrame(qint32 frames) {
   m_player.stepFrames(frames, kSeekWait);
-  showSoughtFrame();
-}
-
-void PlayerControl::showSoughtFrame() {
-  update();
   refresh();
 }
 
@@ -235,9 +230,8 @@ QString PlayerControl::QueryString() const {
 }
 
 void PlayerControl::refresh() {
-  const PicturePtr before = m_player.picture();
   const PlayState state = m_player.state();
-  if (m_player.picture() != before) update();
+  if (m_player.picture() != m_scaledPicture) showChanges();
   const bool ended = state == PS_FINISHED && m_lastState != PS_FINISHED;
   m_lastState = state;
   schedule();
@@ -255,16 +249,91 @@ void PlayerControl::schedule() {
   m_frameTimer.start(int(std::min<std::int64_t>(ms, 1 << 30)));
 }
 
-void PlayerControl::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  const PicturePtr& picture = m_player.picture();
-  if (!picture || !picture->opaque) painter.fillRect(rect(), palette().window());
-  if (!picture) return;
-  const QImage image(picture->pixels.data(), int(picture->width), int(picture->height), int(picture->width) * 4,
-                     picture->opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+void PlayerControl::repaintAll() {
+  m_scaledValid = false;
+  update();
+}
+
+// Rescales what the new frame changed and repaints only that; the whole
+// picture after a key frame, a rewind or a new file.
+void PlayerControl::showChanges() {
+  const Damage damage = m_player.takeDamage();
+  const bool wasValid = m_scaledValid && m_scaledPicture;
+  m_scaledPicture = m_player.picture();
+  if (damage.all || !m_scaledPicture || !wasValid) return repaintAll();
+  const QRegion region = regionOf(damage, *m_scaledPicture);
+  if (region.isEmpty()) {
+    // The frame changed nothing: what is on screen is it already.
+    m_player.notePainted();
+    return;
+  }
+  scaleInto(region, *m_scaledPicture);
+  update(region);
+}
+
+// The control's pixels that the picture's changed rectangles reach once
+// scaled: the smooth filter blends each pixel with its neighbours, so a
+// rectangle reaches one picture pixel further on each side.
+QRegion PlayerControl::regionOf(const Damage& damage, const Picture& picture) const {
+  const double sx = double(width()) / picture.width, sy = double(height()) / picture.height;
+  QRegion region;
+  for (const Rect& r : damage.rects) {
+    const int left = int(std::floor((double(r.x) - 1) * sx)) - 1;
+    const int top = int(std::floor((double(r.y) - 1) * sy)) - 1;
+    const int right = int(std::ceil((double(r.x) + r.w + 1) * sx)) + 1;
+    const int bottom = int(std::ceil((double(r.y) + r.h + 1) * sy)) + 1;
+    region += QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) & rect();
+  }
+  return region;
+}
+
+// Paints the picture scaled to the control into m_scaled, within `region`.
+// Painting a part is the same filter over the same picture as painting the
+// whole, so the parts fit together.
+void PlayerControl::scaleInto(const QRegion& region, const Picture& picture) {
+  const QImage image(picture.pixels.data(), int(picture.width), int(picture.height), int(picture.width) * 4,
+                     picture.opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+  QPainter painter(&m_scaled);
+  painter.setClipRegion(region);
+  if (!picture.opaque) painter.fillRect(rect(), palette().window());
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.drawImage(rect(), image);
+}
+
+void PlayerControl::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  const PicturePtr& picture = m_player.picture();
+  if (!picture) {
+    m_scaled = QImage();
+    m_scaledPicture.reset();
+    painter.fillRect(rect(), palette().window());
+    return;
+  }
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = (QSizeF(size()) * ratio).toSize();
+  if (!m_scaledValid || m_scaled.size() != pixels) {
+    if (m_scaled.size() != pixels) m_scaled = QImage(pixels, QImage::Format_RGB32);
+    m_scaled.setDevicePixelRatio(ratio);
+    m_player.takeDamage();
+    m_scaledPicture = picture;
+    scaleInto(QRegion(rect()), *picture);
+    m_scaledValid = true;
+  }
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  for (const QRect& r : event->region())
+    painter.drawImage(r, m_scaled, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
   m_player.notePainted();
+}
+
+void PlayerControl::resizeEvent(QResizeEvent* event) {
+  m_scaledValid = false;
+  DispatchControl::resizeEvent(event);
+}
+
+// The background shows through transparent pictures.
+void PlayerControl::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::PaletteChange) repaintAll();
+  DispatchControl::changeEvent(event);
 }
 
 }  // namespace zyr

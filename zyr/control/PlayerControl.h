@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+#include <QRegion>
 #include <QString>
 #include <QTimer>
 #include <QUuid>
@@ -14,6 +16,10 @@ namespace zyr {
 // The ZYR player control: loads a file or an "http://" address, plays it on
 // the player engine and paints the current frame scaled smoothly to the
 // control's own size. Registered under classId().
+//
+// It keeps the picture scaled to its size and, for each new frame, scales
+// again and repaints only what the frame changed, so that showing a frame
+// costs what changed in it rather than the whole control.
 class PlayerControl : public DispatchControl {
   Q_OBJECT
 
@@ -58,17 +64,25 @@ class PlayerControl : public DispatchControl {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void refresh();
+  void showChanges();
+  void repaintAll();
+  QRegion regionOf(const Damage& damage, const Picture& picture) const;
+  void scaleInto(const QRegion& region, const Picture& picture);
   void schedule();
-  void showSoughtFrame();
   bool load(const QString& name);
 
   Player m_player;
   HttpFetcher m_fetcher;
   QTimer m_frameTimer;
   QString m_error;
+  QImage m_scaled;             // the picture as painted at the control's size
+  PicturePtr m_scaledPicture;  // the picture m_scaled shows
+  bool m_scaledValid = false;  // m_scaled is up to date with m_scaledPicture
   PlayState m_lastState = PS_NONE;  // as the last refresh found it
   bool m_loading = false;
   std::atomic<bool> m_refreshPosted{false};

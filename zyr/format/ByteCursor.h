@@ -54,14 +54,6 @@ class ByteCursor {
   bool m_overrun = false;
 };
 
-// Makes `bytes` hold n bytes whose old contents do not matter: a buffer
-// that must grow is let go first, so the old and the new one never take
-// memory together.
-inline void resizeDiscarding(std::vector<std::uint8_t>& bytes, std::size_t n) {
-  if (bytes.capacity() < n) std::vector<std::uint8_t>().swap(bytes);
-  bytes.resize(n);
-}
-
 // Appends little-endian fields to a byte vector.
 class ByteAppender {
  public:

@@ -1,5 +1,6 @@
 #include "zyr/format/Decoder.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace zyr {
@@ -32,6 +33,7 @@ Status Decoder::apply(std::uint32_t frame) {
   // A key frame's data is the whole picture: it goes straight into place.
   if (key) {
     m_changedAll = true;
+    makeCanvas();
     return m_reader->readPixels(frame, m_scratch, m_canvas);
   }
   status = m_reader->readPixels(frame, m_scratch, m_patch);
@@ -54,7 +56,7 @@ Status Decoder::applyCoded(std::uint32_t frame) {
     return Status::fail("frame " + std::to_string(frame) + ": no palette in force");
   if (m_reader->frame(frame).kind == FrameKind::Key) {
     m_changedAll = true;
-    m_canvas.resize(std::size_t(m_reader->canvasBytes()));
+    makeCanvas();
   }
   const bool referenced = coding.has(kCodingReference);
   if (isWholePlainPicture(coding, m_scratch.rects)) {
@@ -66,13 +68,31 @@ Status Decoder::applyCoded(std::uint32_t frame) {
     m_changedAll = true;
     return status;
   }
-  if (referenced) buildReference(coding, m_palette, m_scratch.rects, m_canvas.data(), stride(), m_reference);
-  Status status = m_reader->readPixels(frame, m_scratch, m_patch, referenced ? &m_reference : nullptr);
+  std::size_t referenceSize = 0;
+  Status status;
+  if (referenced) {
+    referenceSize = std::size_t(coding.dataSize(m_scratch.rects));
+    resizeDiscarding(m_patch, 2 * referenceSize);
+    buildReference(coding, m_palette, m_scratch.rects, m_canvas.data(), stride(), m_patch.data());
+    status = m_reader->readPixelsAfterReference(frame, m_scratch, m_patch, referenceSize);
+  } else {
+    status = m_reader->readPixels(frame, m_scratch, m_patch);
+  }
   if (!status) return status;
-  status = paintRows(coding, m_palette, m_scratch.rects, m_patch.data(), m_patch.size(), m_canvas.data(), stride());
+  status = paintRows(coding, m_palette, m_scratch.rects, m_patch.data() + referenceSize, m_patch.size() - referenceSize,
+                     m_canvas.data(), stride());
   if (!status) return Status::fail("frame " + std::to_string(frame) + ": " + status.text());
   noteChanged(m_scratch.rects);
   return status;
+}
+
+// A new picture is cleared once, so that a frame that fails halfway never
+// shows what the memory held before.
+void Decoder::makeCanvas() {
+  const std::size_t bytes = std::size_t(m_reader->canvasBytes());
+  if (m_canvas.size() == bytes) return;
+  resizeDiscarding(m_canvas, bytes);
+  std::fill(m_canvas.begin(), m_canvas.end(), std::uint8_t(0));
 }
 
 void Decoder::noteChanged(const std::vector<Rect>& rects) {

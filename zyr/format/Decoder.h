@@ -38,6 +38,7 @@ class Decoder {
   Status apply(std::uint32_t frame);
   Status applyCoded(std::uint32_t frame);
   bool isWholePlainPicture(const PixelCoding& coding, const std::vector<Rect>& rects) const;
+  void makeCanvas();
   void paste(const std::vector<Rect>& rects);
   void noteChanged(const std::vector<Rect>& rects);
 
@@ -45,9 +46,8 @@ class Decoder {
 
   std::shared_ptr<const Reader> m_reader;
   FrameScratch m_scratch;
-  std::vector<std::uint8_t> m_canvas;
-  std::vector<std::uint8_t> m_patch;
-  std::vector<std::uint8_t> m_reference;
+  Bytes m_canvas;
+  Bytes m_patch;  // a frame's decoded data, after its reference where it has one
   std::vector<std::uint32_t> m_palette;  // the palette in force since the key frame
   std::int64_t m_current = -1;
   std::vector<Rect> m_changes;

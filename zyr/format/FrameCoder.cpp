@@ -192,7 +192,7 @@ bool FrameCoder::buildIndexed(const std::uint8_t* picture, std::size_t stride, c
       packIndices(indices.data(), r.w, out.coding.bits, out.data.data() + at);
     }
   }
-  if (plan.reference) buildReference(out.coding, palette, plan.rects, previous, previousStride, out.reference);
+  if (plan.reference) layOutReference(palette, previous, out);
   return true;
 }
 
@@ -226,6 +226,12 @@ bool FrameCoder::choosePalette(const std::vector<std::uint32_t>& colours, CodedF
   return true;
 }
 
+void FrameCoder::layOutReference(const std::vector<std::uint32_t>& palette, const std::uint8_t* previous,
+                                 CodedFrame& out) const {
+  out.reference.resize(std::size_t(out.coding.dataSize(out.plan.rects)));
+  buildReference(out.coding, palette, out.plan.rects, previous, std::size_t(m_width) * 4, out.reference.data());
+}
+
 void FrameCoder::buildBgra(const std::uint8_t* picture, std::size_t stride, const std::uint8_t* previous,
                            CodedFrame& out) const {
   const CodingPlan& plan = out.plan;
@@ -247,7 +253,7 @@ void FrameCoder::buildBgra(const std::uint8_t* picture, std::size_t stride, cons
       above.swap(row);
     }
   }
-  if (plan.reference) buildReference(out.coding, {}, plan.rects, previous, previousStride, out.reference);
+  if (plan.reference) layOutReference({}, previous, out);
 }
 
 void FrameCoder::accept(const CodedFrame& frame) {

@@ -55,6 +55,7 @@ class FrameCoder {
   bool choosePalette(const std::vector<std::uint32_t>& colours, CodedFrame& out,
                      std::vector<std::uint32_t>& palette) const;
   void buildBgra(const std::uint8_t* picture, std::size_t stride, const std::uint8_t* previous, CodedFrame& out) const;
+  void layOutReference(const std::vector<std::uint32_t>& palette, const std::uint8_t* previous, CodedFrame& out) const;
 
   std::uint32_t m_width;
   std::uint32_t m_height;

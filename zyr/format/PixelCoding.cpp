@@ -352,9 +352,8 @@ void packIndices(const std::uint8_t* indices, std::uint32_t count, std::uint8_t 
 
 void buildReference(const PixelCoding& coding, const std::vector<std::uint32_t>& palette,
                     const std::vector<Rect>& rects, const std::uint8_t* picture, std::size_t stride,
-                    std::vector<std::uint8_t>& out) {
-  resizeDiscarding(out, std::size_t(coding.dataSize(rects)));
-  std::uint8_t* to = out.data();
+                    std::uint8_t* out) {
+  std::uint8_t* to = out;
   std::optional<PaletteLookup> lookup;
   if (coding.indexed()) lookup.emplace(palette);
   const std::uint8_t missing = std::uint8_t(coding.has(kCodingKeep) ? coding.keep : 0);

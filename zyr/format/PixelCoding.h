@@ -78,10 +78,11 @@ void packIndices(const std::uint8_t* indices, std::uint32_t count, std::uint8_t 
 // The reference a frame with kCodingReference is compressed against: its
 // rectangles' pixels in the picture before, laid out as the frame's own data
 // would hold them unfiltered (filter bytes 0, colours as palette indices, a
-// colour the palette lacks as the keep index or 0).
+// colour the palette lacks as the keep index or 0), into the
+// coding.dataSize(rects) bytes at `out`.
 void buildReference(const PixelCoding& coding, const std::vector<std::uint32_t>& palette,
                     const std::vector<Rect>& rects, const std::uint8_t* picture, std::size_t stride,
-                    std::vector<std::uint8_t>& out);
+                    std::uint8_t* out);
 
 // Appends one row as runs: for each run of equal pixels its length as a
 // LEB128 number, then the pixel.

@@ -284,10 +284,7 @@ Status Reader::checkCoding(std::uint32_t i, FrameScratch& scratch, std::size_t e
   return Status::ok();
 }
 
-Status Reader::readPixels(std::uint32_t i, FrameScratch& scratch, std::vector<std::uint8_t>& pixels,
-                          const std::vector<std::uint8_t>* reference) const {
-  const std::uint8_t* data = scratch.chunk.data() + scratch.dataStart;
-  const std::uint32_t size = scratch.dataSize;
+Status Reader::readPixels(std::uint32_t i, FrameScratch& scratch, Bytes& pixels, const Bytes* reference) const {
   const std::uint32_t decoded = m_frames[i].decodedBytes;
   if (decoded == 0) {
     pixels.clear();
@@ -297,16 +294,34 @@ Status Reader::readPixels(std::uint32_t i, FrameScratch& scratch, std::vector<st
   if (referenced && (!reference || reference->size() != decoded))
     return Status::fail(frameText(i, "no picture to compare against"));
   resizeDiscarding(pixels, decoded);
+  Status status = decompress(i, scratch, pixels.data(), referenced ? reference->data() : nullptr, decoded);
+  if (status && scratch.encoding == kEncodingZstdBgraRowDelta) undoRowDelta(scratch.rects, pixels.data());
+  return status;
+}
+
+Status Reader::readPixelsAfterReference(std::uint32_t i, FrameScratch& scratch, Bytes& buffer,
+                                        std::size_t referenceSize) const {
+  const std::uint32_t decoded = m_frames[i].decodedBytes;
+  const bool referenced = scratch.encoding == kEncodingCoded && scratch.coding.has(kCodingReference);
+  if (!referenced || referenceSize != decoded || buffer.size() < referenceSize)
+    return Status::fail(frameText(i, "no picture to compare against"));
+  buffer.resize(referenceSize + decoded);
+  return decompress(i, scratch, buffer.data() + referenceSize, buffer.data(), referenceSize);
+}
+
+Status Reader::decompress(std::uint32_t i, const FrameScratch& scratch, std::uint8_t* out,
+                          const std::uint8_t* reference, std::size_t referenceSize) const {
+  const std::uint32_t decoded = m_frames[i].decodedBytes;
   ZSTD_DCtx_reset(scratch.context(), ZSTD_reset_session_only);
-  if (referenced) ZSTD_DCtx_refPrefix(scratch.context(), reference->data(), reference->size());
-  const std::size_t got = ZSTD_decompressDCtx(scratch.context(), pixels.data(), decoded, data, size);
+  if (reference) ZSTD_DCtx_refPrefix(scratch.context(), reference, referenceSize);
+  const std::size_t got =
+      ZSTD_decompressDCtx(scratch.context(), out, decoded, scratch.chunk.data() + scratch.dataStart, scratch.dataSize);
   if (ZSTD_isError(got)) {
     const bool checksum = ZSTD_getErrorCode(got) == ZSTD_error_checksum_wrong;
     return Status::fail(frameText(i, checksum ? "damaged pixel data (checksum mismatch)"
                                               : std::string("damaged pixel data (") + ZSTD_getErrorName(got) + ")"));
   }
   if (got != decoded) return Status::fail(frameText(i, "damaged pixel data (short)"));
-  if (scratch.encoding == kEncodingZstdBgraRowDelta) undoRowDelta(scratch.rects, pixels.data());
   return Status::ok();
 }
 

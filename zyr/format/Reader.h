@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "zyr/format/ByteSource.h"
+#include "zyr/format/Bytes.h"
 #include "zyr/format/Format.h"
 #include "zyr/format/PixelCoding.h"
 #include "zyr/format/Status.h"
@@ -62,8 +63,13 @@ class Reader {
   // `pixels` (resized to the frame's decoded size), against `reference` when
   // the frame is compressed against the picture before, and undoes the row
   // delta of encoding 1. Coded data (encoding 2) is left as stored.
-  Status readPixels(std::uint32_t i, FrameScratch& scratch, std::vector<std::uint8_t>& pixels,
-                    const std::vector<std::uint8_t>* reference = nullptr) const;
+  Status readPixels(std::uint32_t i, FrameScratch& scratch, Bytes& pixels, const Bytes* reference = nullptr) const;
+  // The same for a frame compressed against the picture before, into
+  // `buffer` after its first `referenceSize` bytes, which hold that
+  // reference: in one block of memory zstd copies from the reference as
+  // quickly as from the frame's own bytes.
+  Status readPixelsAfterReference(std::uint32_t i, FrameScratch& scratch, Bytes& buffer,
+                                  std::size_t referenceSize) const;
 
  private:
   Status readHead(std::uint64_t& headEnd);
@@ -72,6 +78,8 @@ class Reader {
                       std::uint64_t headEnd, std::uint64_t indexOffset);
   Status parseFrameHead(std::uint32_t i, FrameScratch& scratch) const;
   Status checkPixelHeader(std::uint32_t i, const FrameScratch& scratch) const;
+  Status decompress(std::uint32_t i, const FrameScratch& scratch, std::uint8_t* out, const std::uint8_t* reference,
+                    std::size_t referenceSize) const;
   Status checkCoding(std::uint32_t i, FrameScratch& scratch, std::size_t extraStart, std::uint16_t extra) const;
   bool coded() const { return (m_required & kFeatureCodedPixels) != 0; }
 

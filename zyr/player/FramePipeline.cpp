@@ -65,7 +65,13 @@ void FramePipeline::restart(std::int64_t position) {
   m_wake.notify_all();
 }
 
-PicturePtr FramePipeline::take(std::int64_t position) {
+void Damage::add(const Damage& more) {
+  if (all) return;
+  if (more.all) return markAll();
+  rects.insert(rects.end(), more.rects.begin(), more.rects.end());
+}
+
+PicturePtr FramePipeline::take(std::int64_t position, Damage* damage) {
   PicturePtr found;
   {
     std::lock_guard lock(m_mutex);
@@ -74,10 +80,27 @@ PicturePtr FramePipeline::take(std::int64_t position) {
     if (!m_queue.empty() && m_queue.front()->position == position) {
       found = m_queue.front();
       m_queue.pop_front();
+      Damage taken;
+      takeUnseenLocked(found->version, taken);
+      if (damage) damage->add(taken);
     }
   }
   m_wake.notify_all();
   return found;
+}
+
+// The pictures are states of one decoder picture, so what changed between
+// two of them is every change the decoder made in between.
+void FramePipeline::takeUnseenLocked(std::uint64_t version, Damage& damage) {
+  if (m_allThrough > m_takenVersion) damage.markAll();
+  m_takenVersion = version;
+  while (!m_unseen.empty() && m_unseen.front().version <= version) {
+    Change& change = m_unseen.front();
+    if (change.all) damage.markAll();
+    else if (!damage.all) damage.rects.insert(damage.rects.end(), change.rects.begin(), change.rects.end());
+    m_unseenRects -= change.rects.size();
+    m_unseen.pop_front();
+  }
 }
 
 bool FramePipeline::readyLocked(std::int64_t position) const {
@@ -142,6 +165,18 @@ void FramePipeline::noteChanges() {
     m_canvasOpaque = allOpaque(m_decoder->pixels(), stride * m_decoder->reader().height());
   else
     m_canvasOpaque = rectsOpaque(m_decoder->pixels(), stride, change.rects);
+  {
+    std::lock_guard lock(m_mutex);
+    // Too many rectangles to be worth keeping apart count as the whole picture.
+    if (m_unseenRects + change.rects.size() > kMaxDamageRects) {
+      m_unseen.clear();
+      m_unseenRects = 0;
+      m_allThrough = change.version;
+    } else {
+      m_unseenRects += change.rects.size();
+      m_unseen.push_back(change);
+    }
+  }
   m_history.push_back(std::move(change));
   if (m_history.size() > kHistory) m_history.pop_front();
 }

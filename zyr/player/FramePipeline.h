@@ -14,6 +14,19 @@
 
 namespace zyr {
 
+// What changed in the picture between two pictures taken from a pipeline:
+// rectangles of the picture, or the whole of it.
+struct Damage {
+  bool all = false;
+  std::vector<Rect> rects;
+
+  void add(const Damage& more);
+  void markAll() {
+    all = true;
+    rects.clear();
+  }
+};
+
 // Decodes frames ahead of playback on a thread of its own, a few pictures
 // deep. Positions count frames in playback order without end: position p
 // is frame p mod frame count, so the sequence wraps to the first frame
@@ -30,8 +43,10 @@ class FramePipeline {
   // Drops every picture made and decodes on from `position`.
   void restart(std::int64_t position);
   // Takes the picture for `position` when it is ready; pictures before it
-  // are dropped. Null when it is not ready (yet).
-  PicturePtr take(std::int64_t position);
+  // are dropped. Null when it is not ready (yet). `damage` gains what
+  // changed since the picture taken before (the whole picture after a
+  // restart, or when a picture decoded in between was never queued).
+  PicturePtr take(std::int64_t position, Damage* damage = nullptr);
   // Waits at most `timeout` for the picture of `position` to be ready.
   bool waitFor(std::int64_t position, std::chrono::milliseconds timeout);
   // The position whose frame could not be decoded (with the reason), or -1.
@@ -53,6 +68,7 @@ class FramePipeline {
   std::unique_ptr<Picture> freshPicture();
   PicturePtr snapshot(std::int64_t position);
   void noteChanges();
+  void takeUnseenLocked(std::uint64_t version, Damage& damage);
   bool refresh(Picture& picture) const;
   static void fill(Picture& picture, const Decoder& decoder, std::int64_t position);
 
@@ -84,7 +100,12 @@ class FramePipeline {
     std::vector<Rect> rects;
   };
   static constexpr std::size_t kHistory = 32;
+  static constexpr std::size_t kMaxDamageRects = 4096;  // past this, the whole picture
   std::deque<Change> m_history;       // decoding thread only
+  std::deque<Change> m_unseen;        // every change since the picture taken last (m_mutex)
+  std::size_t m_unseenRects = 0;
+  std::uint64_t m_allThrough = 0;     // changes up to this version were too many to list
+  std::uint64_t m_takenVersion = 0;
   std::uint64_t m_version = 0;
   bool m_canvasOpaque = true;
 

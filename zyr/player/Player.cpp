@@ -15,6 +15,7 @@ void Player::close() {
   m_reader.reset();
   m_first.reset();
   m_picture.reset();
+  m_damage.markAll();
   m_starts.clear();
   m_state = PS_NONE;
 }
@@ -55,6 +56,7 @@ std::int64_t Player::frameStartMs(std::uint32_t frame) const {
 }
 
 void Player::restartFromFirst() {
+  if (m_picture != m_first) m_damage.markAll();
   m_picture = m_first;
   m_shownPosition = 0;
   m_target = 0;
@@ -117,6 +119,8 @@ bool Player::showFromBehind(std::uint32_t frame, bool wait, std::chrono::millise
   if (!m_backward) m_backward = std::make_unique<BackwardFrames>(m_reader);
   PicturePtr picture = wait ? m_backward->take(frame, timeout) : m_backward->find(frame);
   if (!picture) return false;
+  // Not from the pipeline: what changed against the picture before is not known.
+  m_damage.markAll();
   m_picture = std::move(picture);
   m_cycleBase = 0;
   m_target = m_shownPosition = frame;
@@ -190,7 +194,10 @@ bool Player::advance() {
 void Player::fetch() {
   if (!m_pipeline) return;
   if (m_shownPosition != m_target) {
-    if (PicturePtr next = m_pipeline->take(m_target)) {
+    if (PicturePtr next = m_pipeline->take(m_target, &m_damage)) {
+      // The pipeline tells changes since the picture it gave last, which
+      // the first frame's own copy is not.
+      if (m_picture == m_first) m_damage.markAll();
       m_picture = std::move(next);
       m_shownPosition = m_target;
     }
@@ -202,6 +209,12 @@ void Player::fetch() {
     m_elapsed = total();
     m_target = m_shownPosition;
   }
+}
+
+Damage Player::takeDamage() {
+  Damage damage;
+  std::swap(damage, m_damage);
+  return damage;
 }
 
 std::optional<Clock::duration> Player::timeToNextFrame() const {

@@ -53,6 +53,9 @@ class Player {
   bool advance();
   // The picture to show now; null when nothing is loaded.
   const PicturePtr& picture() const { return m_picture; }
+  // What changed in picture() since the last call: rectangles of the
+  // picture, or the whole of it (a new file, a rewind, a jump).
+  Damage takeDamage();
   // How long until the next frame is due, while playing.
   std::optional<Clock::duration> timeToNextFrame() const;
   // Waits (bounded) until the picture of the due frame is decoded, then advances.
@@ -103,6 +106,7 @@ class Player {
   std::vector<std::int64_t> m_starts;  // start of each frame in ms; one more entry: the total
   PicturePtr m_first;
   PicturePtr m_picture;
+  Damage m_damage;                     // since the last takeDamage()
   std::int64_t m_shownPosition = 0;    // position of m_picture
   std::int64_t m_target = 0;           // position due now
   std::int64_t m_cycleBase = 0;        // position of the first frame in the current cycle

@@ -1,4 +1,4 @@
-#include "browser/LocalPath.h"
+#include "common/LocalPath.h"
 
 #include <QStringDecoder>
 #include <algorithm>
