@@ -58,6 +58,7 @@ std::int64_t Player::frameStartMs(std::uint32_t frame) const {
 void Player::restartFromFirst() {
   if (m_picture != m_first) m_damage.markAll();
   m_picture = m_first;
+  m_pictureFromPipeline = false;
   m_shownPosition = 0;
   m_target = 0;
   m_cycleBase = 0;
@@ -122,6 +123,7 @@ bool Player::showFromBehind(std::uint32_t frame, bool wait, std::chrono::millise
   // Not from the pipeline: what changed against the picture before is not known.
   m_damage.markAll();
   m_picture = std::move(picture);
+  m_pictureFromPipeline = false;
   m_cycleBase = 0;
   m_target = m_shownPosition = frame;
   m_pipelineBehind = true;
@@ -196,9 +198,10 @@ void Player::fetch() {
   if (m_shownPosition != m_target) {
     if (PicturePtr next = m_pipeline->take(m_target, &m_damage)) {
       // The pipeline tells changes since the picture it gave last, which
-      // the first frame's own copy is not.
-      if (m_picture == m_first) m_damage.markAll();
+      // the first frame's own copy or a frame made behind is not.
+      if (!m_pictureFromPipeline) m_damage.markAll();
       m_picture = std::move(next);
+      m_pictureFromPipeline = true;
       m_shownPosition = m_target;
     }
   }

@@ -107,6 +107,7 @@ class Player {
   PicturePtr m_first;
   PicturePtr m_picture;
   Damage m_damage;                     // since the last takeDamage()
+  bool m_pictureFromPipeline = false;  // m_picture is the one the pipeline gave last
   std::int64_t m_shownPosition = 0;    // position of m_picture
   std::int64_t m_target = 0;           // position due now
   std::int64_t m_cycleBase = 0;        // position of the first frame in the current cycle
