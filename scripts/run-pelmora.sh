@@ -14,4 +14,8 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 here=$(cd "$(dirname "$0")" && pwd)
-exec timeout --kill-after=10 180 python3 "$here/headless-run.py" "$build/screenshots" "$app" "$@"
+# Debian's Python, which has the accessibility and X bindings the packages
+# install, even where another python3 comes first on PATH.
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
+exec timeout --kill-after=10 180 "$python" "$here/headless-run.py" "$build/screenshots" "$app" "$@"
