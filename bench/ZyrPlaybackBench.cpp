@@ -39,7 +39,7 @@
 
 namespace {
 
-constexpr double kRoundSeconds = 2.0;
+constexpr double kRoundSeconds = 4.0;
 constexpr double kWarmUpSeconds = 0.5;  // opening and the first pictures are not playback
 
 double cpuSeconds() {

@@ -236,6 +236,9 @@ void FramePipeline::run() {
     lock.lock();
     if (generation != m_generation) continue;
     m_next = position + 1;
+    // Playback takes pictures made ahead when their time comes; only one
+    // it already waits for, or a failure, is worth waking it.
+    const bool awaited = !status || position <= m_wanted;
     if (!status) {
       m_failedAt = position;
       m_failure = status.text();
@@ -243,6 +246,7 @@ void FramePipeline::run() {
       m_queue.push_back(std::move(picture));
     }
     m_made.notify_all();
+    if (!awaited) continue;
     lock.unlock();
     if (m_onReady) m_onReady();
     lock.lock();

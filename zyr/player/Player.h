@@ -60,7 +60,8 @@ class Player {
   std::optional<Clock::duration> timeToNextFrame() const;
   // Waits (bounded) until the picture of the due frame is decoded, then advances.
   bool waitForPicture(std::chrono::milliseconds timeout);
-  // Called on the decoding thread each time a picture is ready.
+  // Called on the decoding thread when a picture playback waits for is
+  // ready, or a frame fails to decode.
   void setReadyCallback(std::function<void()> callback) { m_onReady = std::move(callback); }
 
   const Reader* reader() const { return m_reader.get(); }
