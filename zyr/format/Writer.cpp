@@ -127,9 +127,7 @@ Status Writer::addPlainFrame(const std::uint8_t* bgra, std::size_t stride, std::
   gather(bgra, stride, rects);
   if (m_options.rowDelta) applyRowDelta(rects, m_patch.data());
   const FrameKind kind = key ? FrameKind::Key : FrameKind::Delta;
-  int level = key ? m_options.keyLevel : m_options.level;
-  if (m_patch.size() > m_options.largeBytes) level = std::min(level, key ? m_options.largeKeyLevel : m_options.largeLevel);
-  Status status = compress(m_patch.data(), m_patch.size(), nullptr, level);
+  Status status = compress(m_patch.data(), m_patch.size(), nullptr, levelFor(key, m_patch.size()));
   if (!status) return status;
   return emitFrame(kind, m_options.rowDelta ? kEncodingZstdBgraRowDelta : kEncodingZstdBgra, durationMs, rects, {},
                    m_compressed.data(), m_compressed.size(), m_patch.size());
@@ -169,9 +167,8 @@ Status Writer::addCodedFrame(const std::uint8_t* bgra, std::size_t stride, std::
   if (!status) return status;
   const CodingPlan& best = m_coded.plan;
   const bool key = best.kind == FrameKind::Key;
-  int level = key ? m_options.keyLevel : m_options.level;
-  if (m_coded.data.size() > m_options.largeBytes) level = std::min(level, key ? m_options.largeKeyLevel : m_options.largeLevel);
-  status = compress(m_coded.data.data(), m_coded.data.size(), best.reference ? &m_coded.reference : nullptr, level);
+  status = compress(m_coded.data.data(), m_coded.data.size(), best.reference ? &m_coded.reference : nullptr,
+                    levelFor(key, m_coded.data.size()));
   if (!status) return status;
   std::vector<std::uint8_t> extra;
   m_coded.coding.append(extra);
@@ -212,6 +209,13 @@ Status Writer::choosePlan(const std::vector<CodingPlan>& plans, const std::uint8
   const bool takeKey = bestDelta == 0 || (bestKey > 0 && bestKey <= m_options.keyPreference * bestDelta);
   std::swap(m_coded, takeKey ? key : delta);
   return Status::ok();
+}
+
+int Writer::levelFor(bool key, std::size_t dataBytes) const {
+  const int level = key ? m_options.keyLevel : m_options.level;
+  const bool video = std::size_t(m_width) * m_height * 4 > m_options.videoBytes;
+  if (dataBytes <= m_options.largeBytes && !video) return level;
+  return std::min(level, key ? m_options.largeKeyLevel : m_options.largeLevel);
 }
 
 Status Writer::compress(const std::uint8_t* data, std::size_t size, const std::vector<std::uint8_t>* reference,

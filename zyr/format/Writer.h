@@ -18,13 +18,17 @@ struct WriterOptions {
   // zstd levels. In 1.0 frames whole pictures decode markedly faster from
   // higher levels, and every jump starts at one, so key frames are packed
   // harder. Coded frames use `level` and `keyLevel` (`largeLevel` and
-  // `largeKeyLevel` past `largeBytes` of data, so large pictures and video
-  // stay quick to encode), after their plans were compared at `trialLevel`.
+  // `largeKeyLevel` past `largeBytes` of data or in video-size pictures, so
+  // these stay quick to encode), after their plans were compared at
+  // `trialLevel`.
   int level = 19;
   int keyLevel = 19;
   int largeLevel = 12;
   int largeKeyLevel = 15;
   std::size_t largeBytes = 256u << 10;
+  // Pictures of more than `videoBytes` (video) use the large levels in every
+  // frame: what higher levels save there costs decoding time in playback.
+  std::size_t videoBytes = 2u << 20;
   int trialLevel = 3;
   std::uint32_t keyInterval = 120;   // a key frame at least this often (bounds random access)
   std::uint32_t tile = 16;           // grid on which changed rectangles are found
@@ -62,6 +66,7 @@ class Writer {
                    const std::vector<std::uint8_t>& extra, const std::uint8_t* packed, std::size_t packedSize,
                    std::size_t decodedSize);
   Status compress(const std::uint8_t* data, std::size_t size, const std::vector<std::uint8_t>* reference, int level);
+  int levelFor(bool key, std::size_t dataBytes) const;
   Status addPlainFrame(const std::uint8_t* bgra, std::size_t stride, std::uint32_t durationMs);
   Status addCodedFrame(const std::uint8_t* bgra, std::size_t stride, std::uint32_t durationMs);
   std::vector<std::vector<Rect>> changedRectSets(const std::uint8_t* bgra, std::size_t stride) const;
