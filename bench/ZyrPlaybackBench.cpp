@@ -164,15 +164,15 @@ double threadSeconds() {
   return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-// CPU time of decoding every frame in order, the best of three.
-double decodeSeconds(const QString& path) {
+// CPU time of decoding every frame in order, the best of `rounds`.
+double decodeSeconds(const QString& path, int rounds = 3) {
   std::unique_ptr<zyr::FileSource> file;
   auto reader = std::make_shared<zyr::Reader>();
   if (!zyr::FileSource::open(pathOf(path), file) || !reader->open(std::shared_ptr<const zyr::ByteSource>(std::move(file))))
     return -1;
   zyr::Decoder decoder(reader);
   double best = 1e9;
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     const double start = threadSeconds();
     for (std::uint32_t f = 0; f < reader->frameCount(); ++f)
       if (!decoder.seek(f)) return -1;
@@ -181,11 +181,19 @@ double decodeSeconds(const QString& path) {
   return best;
 }
 
-// The decoding part of playback alone, without painting, for information.
+// The decoding part of playback alone, without painting, for information:
+// the two files in turn, so that both meet the machine alike.
 void compareDecoding(const QString& v10, const QString& v11) {
-  const double old = decodeSeconds(v10), coded = decodeSeconds(v11);
-  std::printf("decoding the sample on one core: 1.0 %.3f s, 1.1 %.3f s\n", old, coded);
-  reportFigure("zyr playback sample decoding alone, 1.1 / 1.0", coded / old, "x", "for information", true);
+  std::vector<double> old, coded, ratios;
+  for (int round = 0; round < 9; ++round) {
+    old.push_back(decodeSeconds(v10, 1));
+    coded.push_back(decodeSeconds(v11, 1));
+    ratios.push_back(coded.back() / old.back());
+  }
+  std::printf("decoding the sample on one core, medians of 9 rounds: 1.0 %.3f s, 1.1 %.3f s\n", median(old),
+              median(coded));
+  reportFigure("zyr playback sample decoding alone, 1.1 / 1.0", median(ratios), "x",
+               "for information, median of 9 rounds", true);
 }
 
 // CPU time of playing a frame (decoding, timing, painting) against decoding
